@@ -2,9 +2,11 @@
 
 #include "controls/DialogTemplate.h"
 
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
 
-CControlPanelWindow::CControlPanelWindow(ITalPanel *page, int controlId, QWidget *parent, bool autoDelete)
-    : CRDialog(parent), ITalPanel(autoDelete), m_page(page)
+CControlPanelWindow::CControlPanelWindow(ITalPanel *page, int controlId, int fadeMs, QWidget *parent, bool autoDelete)
+    : CRDialog(parent), ITalPanel(autoDelete), m_page(page), m_fadeMs(fadeMs)
 {
     setWindowFlags(Qt::Widget);
     setAttribute(Qt::WA_NativeWindow, false);
@@ -25,10 +27,26 @@ bool CControlPanelWindow::Create(QWidget *parent, ITalInterface *owner, const QR
 bool CControlPanelWindow::Show(int showCommand)
 {
     const bool wasVisible = isVisible();
-    if (showCommand == ShowPanel)
+    if (showCommand == ShowPanel) {
         raise();
+        if (!wasVisible && m_animate)
+            FadeIn();
+    }
     setVisible(showCommand == ShowPanel);
     return wasVisible;
+}
+
+// A child fades through an opacity effect, dropped once it is opaque.
+void CControlPanelWindow::FadeIn()
+{
+    auto *effect = new QGraphicsOpacityEffect(this);
+    effect->setOpacity(0);
+    setGraphicsEffect(effect);
+    auto *fade = new QPropertyAnimation(effect, "opacity", this);
+    fade->setDuration(m_fadeMs);
+    fade->setEndValue(1.0);
+    connect(fade, &QPropertyAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void CControlPanelWindow::Move(const QRect &rect)

@@ -4,8 +4,8 @@
 #include "gui/ITalPanel.h"
 
 // A side-panel page that is a panel window around one control which is a
-// page itself: the window places and shows; label, picture and content are
-// the control's.
+// page itself: the window places, shows and fades; label, picture and
+// content are the control's.
 class CControlPanelWindow : public CRDialog, public ITalPanel
 {
     Q_OBJECT
@@ -13,7 +13,7 @@ class CControlPanelWindow : public CRDialog, public ITalPanel
 public:
     bool Create(QWidget *parent, ITalInterface *owner, const QRect &rect, int panelId) override;
     bool Close() override { return true; }
-    // Raises a page that comes into view; it shows at once.
+    // Raises and fades in a page that comes into view.
     bool Show(int showCommand) override;
     void Move(const QRect &rect) override;
     QIcon GetIcon() override { return m_page->GetIcon(); }
@@ -29,8 +29,11 @@ public:
 
 protected:
     // The page control goes under its id, anchored to fill the window.
-    CControlPanelWindow(ITalPanel *page, int controlId, QWidget *parent, bool autoDelete);
+    CControlPanelWindow(ITalPanel *page, int controlId, int fadeMs, QWidget *parent, bool autoDelete);
 
 private:
+    void FadeIn();
+
     ITalPanel *m_page;
+    int m_fadeMs;
 };

@@ -7,6 +7,7 @@
 #include "core/windows/MaximizeAllMode.h"
 #include "core/windows/MenuTracking.h"
 #include "gui/CAutoHideCaption.h"
+#include "gui/CFaderWnd.h"
 #include "platform/Messenger.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ using Platform::WParam;
 
 namespace {
 
+constexpr int FadeMs = 500;
 
 } // namespace
 
@@ -174,13 +176,15 @@ void CAutoHidePanel::DestroyWindow()
     m_timerEnabled = false;
 }
 
-bool CAutoHidePanel::AutoHide(bool hide, bool, int delay)
+bool CAutoHidePanel::AutoHide(bool hide, bool animate, int delay)
 {
     if (!m_autoHide)
         return false;
     if (!hide && !Foreground())
         return false;
     m_delay = delay;
+    if (animate)
+        CFaderWnd::Fade(this, true, FadeMs);
     if (hide)
         Collapse();
     else

@@ -70,7 +70,6 @@ public:
     void InitAutoHide(bool enable, quintptr timerId, const QSize &horizontal, const QSize &vertical);
     // Collapses (hide) or expands. False, changing nothing, while auto-hide
     // is off; an expand does nothing while another program is in front.
-    // It happens at once: animate changes nothing (nothing fades).
     virtual bool AutoHide(bool hide, bool animate, int delay);
     // The periodic check; the main frame calls it with false when it is
     // activated, which collapses a collapsed bar again.

@@ -17,6 +17,7 @@
 #include "gui/CAddressBar.h"
 #include "gui/CCustomizeToolbarDlg.h"
 #include "gui/CCustomizeUISheet.h"
+#include "gui/CFaderWnd.h"
 #include "gui/CMMAPanel.h"
 #include "gui/CQSearchBar.h"
 #include "gui/CTalMenu.h"
@@ -356,11 +357,14 @@ void CToolbarPanel::ApplyVisibility(int band)
     }
 }
 
-// The busy icon shows only together with the menu bar.
-void CToolbarPanel::ShowBand(int band, bool show, bool)
+// The busy icon shows only together with the menu bar. Animated, the
+// panel's old picture fades out over the change.
+void CToolbarPanel::ShowBand(int band, bool show, bool animate)
 {
     if (!IsBand(band))
         return;
+    if (animate)
+        CFaderWnd::Fade(this, false, BandFadeMs);
     if (band == AnimatedBand)
         m_animatedWanted = show;
     else
@@ -400,6 +404,7 @@ void CToolbarPanel::FocusBand(int band)
 
 void CToolbarPanel::ShowMaximizeAllButtons(bool show)
 {
+    CFaderWnd::Fade(this, false, BandFadeMs);
     ShowBand(MaximizeAllBand, show, false);
 }
 

@@ -56,6 +56,8 @@ public:
     // Whether the user may change the bars (the browser lock's item 15005).
     using AccessCheck = std::function<bool()>;
     static constexpr int ControlId = 124;
+    // How long the old picture takes to fade when bands show or hide.
+    static constexpr int BandFadeMs = 500;
 
     explicit CToolbarPanel(QWidget *parent = nullptr);
     ~CToolbarPanel() override;
@@ -63,8 +65,6 @@ public:
     // Builds the container at the top of the frame, creates the bands and
     // publishes it as target 5.
     bool Create(QMainWindow *frame);
-    // The band shows or hides at once; animate is taken for the callers'
-    // sake and changes nothing (nothing fades).
     void ShowBand(int band, bool show, bool animate);
     bool IsBandVisible(int band) const;
     // Whether the menu bar band is shown: the global shortcuts work only then.

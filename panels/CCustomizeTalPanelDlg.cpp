@@ -9,6 +9,7 @@
 #include "core/messages/PanelMessages.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/text/TextIds.h"
+#include "gui/CFaderWnd.h"
 #include "gui/CPanelTab.h"
 #include "panels/CPanelInfoDlg.h"
 #include "platform/Messenger.h"
@@ -19,6 +20,7 @@
 
 namespace {
 
+constexpr int FadeMs = 500;
 constexpr int RootImage = 8;
 
 constexpr std::array<int, 3> kDefaultWidths = {250, 150, 50};
@@ -284,6 +286,7 @@ void CCustomizeTalPanelDlg::Remember()
 void CCustomizeTalPanelDlg::accept()
 {
     Remember();
+    CFaderWnd::Fade(this, false, FadeMs);
     CRDialog::accept();
 }
 

@@ -59,6 +59,14 @@ void CHistoryPanel::OnButton(int id)
         OnCommand(id);
 }
 
+bool CHistoryPanel::Show(int showCommand)
+{
+    const bool wasVisible = CTreePanelBase::Show(showCommand);
+    if (showCommand == ShowPanel && !wasVisible && m_animate)
+        FadeIn();
+    return wasVisible;
+}
+
 QIcon CHistoryPanel::GetIcon()
 {
     return m_tree->GetIcon();

@@ -31,6 +31,7 @@ public:
     // Closes the search box; false when it was open.
     bool HideSearch();
 
+    bool Show(int showCommand) override;
     QIcon GetIcon() override;
     bool OnCommand(int command) override;
     void Activate() override;

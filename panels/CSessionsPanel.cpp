@@ -42,6 +42,8 @@ bool CSessionsPanel::Show(int showCommand)
 {
     m_shown = showCommand == ShowPanel;
     const bool wasVisible = CTreePanelBase::Show(showCommand);
+    if (m_shown && !wasVisible && m_animate)
+        FadeIn();
     return wasVisible;
 }
 

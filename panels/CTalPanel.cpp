@@ -6,6 +6,7 @@
 #include "core/text/TextIds.h"
 #include "core/windows/IWebWindows.h"
 #include "core/windows/TargetWindows.h"
+#include "gui/CFaderWnd.h"
 #include "gui/CPanelTab.h"
 #include "gui/CTalMenu.h"
 #include "gui/CTipMsg.h"
@@ -38,6 +39,7 @@ enum : int {
     StatusRequest = 10,
 };
 
+constexpr int PanelFadeMs = 500;
 constexpr int MinTabWidth = 18;
 
 QHash<QString, CTalPanel::PanelMaker> &Makers()
@@ -844,6 +846,7 @@ void CTalPanel::OnHideButton()
     Send(WinMsgCom::TargetMainFrame, Message::MainFrame::UpdateState, 0,
          Message::LParamOf(Message::MainFrame::StateKind::SidePanelsCheck),
          WinMsgCom::ModePost, 0);
+    CFaderWnd::Fade(this, false, PanelFadeMs);
     hide();
 }
 

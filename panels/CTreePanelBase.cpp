@@ -4,13 +4,16 @@
 #include "core/storage/CDatabaseManager.h"
 #include "panels/PanelButtonIcon.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QPropertyAnimation>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr char kIconName[] = "iconName";
+constexpr int TreeFadeMs = 100;
 
 } // namespace
 
@@ -90,6 +93,18 @@ bool CTreePanelBase::Show(int showCommand)
     if (showCommand == ShowPanel)
         raise();
     return wasVisible;
+}
+
+void CTreePanelBase::FadeIn()
+{
+    auto *effect = new QGraphicsOpacityEffect(this);
+    effect->setOpacity(0);
+    setGraphicsEffect(effect);
+    auto *fade = new QPropertyAnimation(effect, "opacity", this);
+    fade->setDuration(TreeFadeMs);
+    fade->setEndValue(1.0);
+    connect(fade, &QPropertyAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void CTreePanelBase::Move(const QRect &rect)

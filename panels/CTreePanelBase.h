@@ -43,6 +43,8 @@ protected:
     // A panelTree is the tree that Activate, Deactivate and Refresh reach.
     void SetTree(QWidget *tree, int id, IPanelTree *panelTree = nullptr);
     virtual void OnButton(int id) { OnCommand(id); }
+    // Fades the panel in through an opacity effect, dropped once it is opaque.
+    void FadeIn();
 
 private:
     QHBoxLayout *m_row = nullptr;

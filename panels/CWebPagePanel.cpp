@@ -21,7 +21,7 @@ bool CWebPagePanel::Create(QWidget *parent, ITalInterface *owner, const QRect &r
     setParent(parent);
     setGeometry(rect);
     std::unique_ptr<CWebViewPanel> web
-        = CWebViewPanel::Make(this, QRect(QPoint(0, 0), rect.size()), {m_href, m_label});
+        = CWebViewPanel::Make(this, QRect(QPoint(0, 0), rect.size()), {m_href, m_label, m_animate});
     if (!web)
         return false;
     // A child of the page from here.
@@ -68,6 +68,8 @@ void CWebPagePanel::Move(const QRect &rect)
 void CWebPagePanel::SetAnimate(bool animate)
 {
     m_animate = animate;
+    if (m_web)
+        m_web->SetAnimate(animate);
 }
 
 // Without a label or title yet, the address stands in.

@@ -8,6 +8,8 @@
 #include "webview/CWebPanelThread.h"
 #include "webview/CWebPanelView.h"
 
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
 #include <QRegularExpression>
 
 using ObjectWrapperEx::CStringEx;
@@ -16,6 +18,7 @@ using Platform::LResult;
 namespace {
 
 constexpr int TabReportTimeoutMs = 2000;
+constexpr int FadeInMs = 100;
 
 } // namespace
 
@@ -48,6 +51,7 @@ std::unique_ptr<CWebViewPanel> CWebViewPanel::Make(QWidget *parent, const QRect 
     auto panel = std::make_unique<CWebViewPanel>(true);
     panel->SetHref(page.href);
     panel->SetLabel(page.label);
+    panel->SetAnimate(page.animate);
     if (!panel->Create(parent, rect))
         return nullptr;
     return panel;
@@ -76,6 +80,17 @@ bool CWebViewPanel::Show(bool show)
     if (CWebPanelView *view = View()) {
         view->raise();
         view->setVisible(true);
+    }
+    if (m_animate) {
+        // A child fades through an effect; window opacity is for top-level windows.
+        auto *effect = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(effect);
+        auto *fade = new QPropertyAnimation(effect, "opacity", effect);
+        fade->setDuration(FadeInMs);
+        fade->setStartValue(0.0);
+        fade->setEndValue(1.0);
+        connect(fade, &QPropertyAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
+        fade->start();
     }
     setVisible(true);
     return true;

@@ -40,6 +40,7 @@ public:
     {
         QString href;
         QString label;
+        bool animate = false;
     };
     // A panel made and created in parent at rect for the page; null when it cannot be.
     static std::unique_ptr<CWebViewPanel> Make(QWidget *parent, const QRect &rect, const Page &page);
@@ -48,6 +49,7 @@ public:
     bool Close();
     bool Show(bool show);
     void Move(const QRect &rect);
+    void SetAnimate(bool animate) { m_animate = animate; }
     void SetType(int type) { m_type = type; }
     int GetType() const { return m_type; }
     void SetHref(const QString &href) { m_href = href; }
@@ -99,4 +101,5 @@ private:
     bool m_navigated = false;
     bool m_closing = false;
     QIcon m_tabIcon;
+    bool m_animate = false;
 };

@@ -108,6 +108,14 @@ Platform::Hwnd CRSSPanel::GetFeedsPanelHwnd()
 
 // ---- the side panels' page --------------------------------------------------
 
+bool CRSSPanel::Show(int showCommand)
+{
+    const bool wasVisible = CTreePanelBase::Show(showCommand);
+    if (showCommand == ShowPanel && !wasVisible)
+        FadeIn();
+    return wasVisible;
+}
+
 QIcon CRSSPanel::GetIcon()
 {
     return FeedCommands::PanelImage(0);

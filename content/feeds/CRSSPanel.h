@@ -70,6 +70,7 @@ public:
     // Runs a panel or menu command on the current node.
     bool RunCommand(int command);
 
+    bool Show(int showCommand) override;
     QIcon GetIcon() override;
     bool OnCommand(int command) override;
     // Fetches every feed once, when not loaded yet.

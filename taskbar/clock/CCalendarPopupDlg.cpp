@@ -13,6 +13,7 @@
 
 namespace {
 
+constexpr int FadeMs = 500;
 
 void Colour(QCalendarWidget *calendar)
 {
@@ -100,6 +101,11 @@ bool CCalendarPopupDlg::ShowPopup(const QRect &anchor)
     show();
     // Its bottom-right corner on the anchor's top-right corner, the restored size kept.
     move(PopupPosition(anchor, frameGeometry().size()));
+    auto *fade = new QPropertyAnimation(this, "windowOpacity", this);
+    fade->setDuration(FadeMs);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
     raise();
     activateWindow();
     return m_open;

@@ -16,7 +16,6 @@
 #include "core/program/CRegistry.h"
 #include "core/records/TalUrl.h"
 #include "core/storage/CDatabaseManager.h"
-#include "gui/CAutoHideCaption.h"
 #include "gui/CToolbarPanel.h"
 #include "options/CHistoryOptionsPage.h"
 #include "panels/CSessionFile.h"
@@ -29,20 +28,15 @@
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CDesktopProperties.h"
 
-#include <QAbstractAnimation>
-#include <QApplication>
 #include <QFile>
-#include <QGraphicsEffect>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMdiArea>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QToolButton>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -63,25 +57,6 @@ public:
 };
 
 using Lock = BrowserLockOptions;
-
-// What fades anywhere in the program: a widget under an effect, a window not
-// wholly opaque, an animation that runs.
-QStringList Fading()
-{
-    QStringList found;
-    for (QWidget *widget : QApplication::allWidgets()) {
-        const QString name = QString::fromLatin1(widget->metaObject()->className());
-        if (widget->graphicsEffect())
-            found << name + QStringLiteral(" under an effect");
-        if (widget->isWindow() && widget->isVisible() && widget->windowOpacity() < 1.0)
-            found << name + QStringLiteral(" not opaque");
-        for (const QAbstractAnimation *animation : widget->findChildren<QAbstractAnimation *>()) {
-            if (animation->state() == QAbstractAnimation::Running)
-                found << name + QStringLiteral(" animated");
-        }
-    }
-    return found;
-}
 
 // "Ask me each time" with a last session to offer, so the next start asks.
 bool AskAtStartWithAPreviousSession()
@@ -129,7 +104,6 @@ private slots:
     void exitWithoutHistoryForgetsTheLastSession();
     void sidePanelWidthSurvivesARestart_data();
     void sidePanelWidthSurvivesARestart();
-    void panelsAndBarsShowAndHideAtOnce();
 
 private:
     // A frame through LoadFrame and the start-up build.
@@ -653,51 +627,6 @@ void MainFrameTest::sidePanelWidthSurvivesARestart()
     QTRY_COMPARE(panel->State().dWidth, width);
     panel->hide();
     QVERIFY(CloseCleanly(std::move(again)));
-}
-
-// The bars and the side panel, shown and hidden from the View menu's
-// commands, the side panel's pages, its hide button and its strip: each
-// change is whole at once, nothing fades over it.
-void MainFrameTest::panelsAndBarsShowAndHideAtOnce()
-{
-    auto frame = BuiltFrame();
-    QVERIFY(frame);
-    frame->showNormal();
-    frame->setGeometry(40, 40, 1000, 700);
-    QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
-    CTalPanel *panel = frame->GetTalPanel();
-    const auto step = [&](const char *what, const std::function<void()> &action) {
-        action();
-        const QStringList fading = Fading();
-        QVERIFY2(fading.isEmpty(), qPrintable(QString::fromLatin1(what) + QStringLiteral(": ") + fading.join(u", ")));
-    };
-    const struct
-    {
-        const char *what;
-        int command;
-    } commands[] = {
-        {"address bar hidden", Command::AddressBar}, {"address bar shown", Command::AddressBar},
-        {"toolbar hidden", Command::Toolbar},        {"toolbar shown", Command::Toolbar},
-        {"history panel", Command::HistoryPanel},    {"favourites panel", Command::FavoritesPanel},
-        {"feeds panel", Command::FeedsPanel},        {"side panels toggled", Command::SidePanels},
-        {"side panels toggled again", Command::SidePanels},
-    };
-    for (const auto &entry : commands) {
-        step(entry.what, [&] { QVERIFY(frame->OnCommand(entry.command)); });
-        if (QTest::currentTestFailed())
-            return;
-    }
-    QTRY_VERIFY(panel->isVisible());
-    step("side panel's hide button",
-         [&] { qobject_cast<CAutoHideCaption *>(panel->titleBarWidget())->HideButton()->click(); });
-    QVERIFY(!panel->isVisible());
-    step("side panel shown again", [&] { QVERIFY(frame->OnCommand(Command::SidePanels)); });
-    QTRY_VERIFY(panel->isVisible());
-    if (!panel->IsAutoHide())
-        panel->ClickPin();
-    step("side panel folded to its strip", [&] { QVERIFY(panel->AutoHide(true, true, 1)); });
-    panel->hide();
-    QVERIFY(CloseCleanly(std::move(frame)));
 }
 
 TALIRO_WEBENGINE_TEST_MAIN(MainFrameTest)

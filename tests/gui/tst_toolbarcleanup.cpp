@@ -44,7 +44,7 @@ private slots:
     void cleanup();
     void cleanupWaitsForTheExit_data();
     void cleanupWaitsForTheExit();
-    void bandsChangeAtOnce();
+    void bandsFadeAsTheyChange();
     void backgroundGoesToTheTaskBar_data();
     void backgroundGoesToTheTaskBar();
     void buttonStripUnderTheButton();
@@ -127,9 +127,9 @@ void ToolbarCleanupTest::cleanupWaitsForTheExit()
     QCOMPARE(read.background.enabled, othersKept);
 }
 
-// Showing or hiding a band from a command changes the bars at once: no
-// fading copy of the old picture lies over them.
-void ToolbarCleanupTest::bandsChangeAtOnce()
+// Showing or hiding a band from a command fades the panel's old picture
+// out over the change; the start-up's own showing does not.
+void ToolbarCleanupTest::bandsFadeAsTheyChange()
 {
     m_frame = std::make_unique<QMainWindow>();
     auto *panel = new CToolbarPanel(m_frame.get());
@@ -147,8 +147,9 @@ void ToolbarCleanupTest::bandsChangeAtOnce()
     panel->ShowBand(CToolbarPanel::AddressBand, false, false);
     QCOMPARE(fading(), 0);
     panel->ShowBand(CToolbarPanel::AddressBand, true, true);
+    QCOMPARE(fading(), 1);
     QVERIFY(panel->IsBandVisible(CToolbarPanel::AddressBand));
-    QCOMPARE(fading(), 0);
+    QTRY_COMPARE(fading(), 0);
 }
 
 void ToolbarCleanupTest::backgroundGoesToTheTaskBar_data()
