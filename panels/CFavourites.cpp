@@ -22,6 +22,7 @@
 #include "panels/CFavoritesDlg.h"
 #include "panels/CFavoritesDlgManager.h"
 #include "panels/CImportExportFavoritesDlg.h"
+#include "panels/FavouritesFolderImport.h"
 #include "webview/CWebViewDlg.h"
 
 #include <QContextMenuEvent>
@@ -622,17 +623,32 @@ void CFavourites::OnImport()
 
 void CFavourites::ImportFolder(const QModelIndex &target, const QString &path)
 {
+    auto *import = new FavouritesFolderImport(*m_store, target, path, this);
+    connect(import, &FavouritesFolderImport::finished, this,
+            [this](const CFavouritesStore::FolderImport &result, bool stopped) { ShowImportSummary(result, stopped); });
+    import->Start();
+}
+
+void CFavourites::ShowImportSummary(const CFavouritesStore::FolderImport &result, bool stopped)
+{
     // The names of the files passed over are listed up to this many.
     constexpr int ListedFiles = 10;
-    const CFavouritesStore::FolderImport result = m_store->ImportFolder(target, path);
-    m_store->Save();
+    const auto listed = [](const QStringList &files) {
+        QString text = QStringLiteral("\n\n") + files.mid(0, ListedFiles).join(u'\n');
+        if (files.size() > ListedFiles)
+            text += QStringLiteral("\n...");
+        return text;
+    };
     QString report = GetLangString(Text::FavoritesImported) + u' ' + QString::number(result.added);
-    if (!result.skipped.isEmpty()) {
+    if (stopped)
+        report += u'\n' + GetLangString(Text::ImportStopped);
+    if (!result.skipped.isEmpty())
         report += u'\n' + GetLangString(Text::ShortcutsPassedOver) + u' ' + QString::number(result.skipped.size())
-            + QStringLiteral("\n\n") + result.skipped.mid(0, ListedFiles).join(u'\n');
-        if (result.skipped.size() > ListedFiles)
-            report += QStringLiteral("\n...");
-    }
+                  + listed(result.skipped);
+    if (!result.tooLarge.isEmpty())
+        report += (result.skipped.isEmpty() ? QStringLiteral("\n") : QStringLiteral("\n\n"))
+                  + GetLangString(Text::ShortcutsTooLarge) + u' '
+                  + QString::number(result.tooLarge.size()) + listed(result.tooLarge);
     ShowMessageBox(report, MB_OK | MB_ICONINFORMATION, window());
 }
 

@@ -96,9 +96,10 @@ public:
     void OnRename();
     void OnDelete();
     void OnImport();
-    // Imports the folder of shortcuts under the target and tells what came
-    // in and what was passed over.
+    // Imports the folder of shortcuts under the target, a slice at a time
+    // with a progress dialog, and tells what came in and what was passed over.
     void ImportFolder(const QModelIndex &target, const QString &path);
+    void ShowImportSummary(const CFavouritesStore::FolderImport &result, bool stopped);
     void OnExport();
     void OnProperties();
     // What Properties says of a folder: its entries, favourites and folders.

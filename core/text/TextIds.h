@@ -732,6 +732,9 @@ enum : int {
     ImportFavoritesAsk = 10803, // Import the favorites of the favorites folder?
     FavoritesImported = 15371, // Favorites imported:
     ShortcutsPassedOver = 15372, // Files passed over, without an address a favorite can open:
+    ShortcutsTooLarge = 15375, // Files passed over unread, larger than any shortcut (over 64 KB):
+    ImportingFavorites = 15376, // Importing favorites...
+    ImportStopped = 15377, // The import was stopped; what came in before is kept.
     OpenInPopup = 10947, // Open in a Small Window
     SaveResultsAsSession = 10656, // Save as Session
     ClearResults = 10657, // Clear the Results

@@ -42,6 +42,8 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -772,15 +774,71 @@ private slots:
                                            QDir(source.path()).filePath(QStringLiteral("Runs a script.url"))));
         QVERIFY(file.WriteTextFile(QDir(source.path()).filePath(QStringLiteral("Broken.url")),
                                    QStringLiteral("[InternetShortcut]\n")));
+        // A shortcut far larger than any real one is not read: its address would fill the database.
+        const QString huge = QDir(source.path()).filePath(QStringLiteral("Huge.url"));
+        QVERIFY(file.WriteTextFile(huge, QStringLiteral("[InternetShortcut]\nURL=https://huge.example/")
+                                             + QString(70000, u'a') + u'\n'));
         choose(source.path());
         QVERIFY(m_tree->OnCommand(Command::FavouritesMenu::Import));
         QCOMPARE(asked, 2);
+        QTRY_COMPARE(m_answered.size(), 1);
         QVERIFY(Entry(QStringLiteral("Brought in")).isValid());
         QVERIFY(!Entry(QStringLiteral("Runs a script")).isValid());
         QVERIFY(!Entry(QStringLiteral("Broken")).isValid());
+        QVERIFY(!Entry(QStringLiteral("Huge")).isValid());
+        const QString hugeKb = QString::number((QFileInfo(huge).size() + 1023) / 1024);
         QCOMPARE(m_answered,
                  QStringList{GetLangString(Text::FavoritesImported) + QStringLiteral(" 1\n")
-                             + GetLangString(Text::ShortcutsPassedOver) + QStringLiteral(" 2\n\nBroken.url\nRuns a script.url")});
+                             + GetLangString(Text::ShortcutsPassedOver) + QStringLiteral(" 2\n\nBroken.url\nRuns a script.url")
+                             + QStringLiteral("\n\n") + GetLangString(Text::ShortcutsTooLarge)
+                             + QStringLiteral(" 1\n\nHuge.url (%1 KB)").arg(hugeKb)});
+    }
+
+    void largeImportShowsItsProgressAndCanBeStopped_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("to its end") << false;
+        QTest::newRow("stopped with Cancel") << true;
+    }
+
+    // Ten thousand shortcuts come in a slice at a time: the window's loop
+    // runs in between (this test sees the progress part way), Cancel stops
+    // the import with what came in kept, and the summary tells which.
+    void largeImportShowsItsProgressAndCanBeStopped()
+    {
+        QFETCH(bool, stop);
+        constexpr int Shortcuts = 10000;
+        QTemporaryDir source;
+        for (int i = 0; i < Shortcuts; ++i) {
+            QFile shortcut(QDir(source.path()).filePath(QStringLiteral("Site %1.url").arg(i, 5, 10, QLatin1Char('0'))));
+            QVERIFY(shortcut.open(QIODevice::WriteOnly));
+            shortcut.write("[InternetShortcut]\r\nURL=https://site" + QByteArray::number(i) + ".example/\r\n");
+        }
+        const int before = m_store->rowCount(m_store->RootIndex());
+        m_tree->ImportFolder(m_store->RootIndex(), source.path());
+        QProgressDialog *progress = m_tree->findChild<QProgressDialog *>();
+        QVERIFY(progress);
+        QVERIFY(progress->isVisible());
+        QCOMPARE(progress->maximum(), Shortcuts);
+        QTRY_VERIFY(progress->value() > 0);
+        QVERIFY2(progress->value() < Shortcuts, "the import held the loop to its end");
+        if (stop) {
+            auto *cancel = progress->findChild<QPushButton *>();
+            QVERIFY(cancel);
+            cancel->click();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_answered.size(), 1, 120000);
+        QTRY_VERIFY(!m_tree->findChild<QProgressDialog *>());
+        const int added = m_store->rowCount(m_store->RootIndex()) - before;
+        QString told = GetLangString(Text::FavoritesImported) + u' ' + QString::number(added);
+        if (stop)
+            told += u'\n' + GetLangString(Text::ImportStopped);
+        QCOMPARE(m_answered.constFirst(), told);
+        if (stop)
+            QVERIFY2(added > 0 && added < Shortcuts, qPrintable(QString::number(added)));
+        else
+            QCOMPARE(added, Shortcuts);
+        QVERIFY(Entry(QStringLiteral("Site 00000")).isValid());
     }
 
     // The monitor is asked once for every favourite that shows its site's

@@ -39,8 +39,6 @@ namespace {
 const QString kClosingPrefix = QStringLiteral("</obj");
 const QString kSettingsKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Moravel\\Taliro Pro\\Favorites");
 const QString kFolderValue = QStringLiteral("Folder");
-// Import from a folder goes no deeper than this, so a folder linked into itself ends.
-constexpr int kMaxImportDepth = 32;
 
 CFavouritesStore::MenuNotice &menuNotice()
 {
@@ -840,48 +838,67 @@ CFavouritesStore::FolderImport CFavouritesStore::ImportFolder(const QModelIndex 
     FolderImport result;
     if (!QFileInfo(path).isDir())
         return result;
-    ImportFolderLevel(NodeOf(TargetFolder(target)), QDir(path), path, 0, result);
+    ImportFolderLevel(TargetFolder(target), QDir(path), path, 0, result);
     m_dirty = true;
     Save();
     return result;
 }
 
-// A shortcut whose address no favourite can open (a script, say) is passed
-// over like one without an address: kept, it would be an entry that does
-// nothing, or runs a stranger's script, when clicked.
-void CFavouritesStore::ImportFolderLevel(Node *target, const QDir &root, const QString &path, int depth,
+void CFavouritesStore::ImportFolderLevel(const QModelIndex &target, const QDir &root, const QString &path, int depth,
                                          FolderImport &result)
 {
-    if (depth > kMaxImportDepth)
+    if (depth > MaxImportDepth)
         return;
-    const QDir dir(path);
-    const auto entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                           QDir::DirsFirst | QDir::Name | QDir::IgnoreCase);
-    CTalFile file;
-    for (const QFileInfo &entry : entries) {
-        CFileProperties record;
-        record.SetWebsiteIcon(!entry.isDir());
-        if (entry.isDir()) {
-            record.SetId(FolderId);
-            record.SetAttributes(CFileProperties::Folder);
-            record.SetName(entry.fileName());
-            const QModelIndex folder = InsertRecord(record, IndexOf(target), false);
-            ImportFolderLevel(NodeOf(folder), root, entry.filePath(), depth + 1, result);
-            continue;
-        }
-        QString url;
-        file.ReadValue(url, entry.filePath(), QStringLiteral("URL"));
-        url = url.trimmed();
-        if (url.isEmpty() || !IsOpenableAddress(url)) {
-            result.skipped.append(root.relativeFilePath(entry.filePath()));
-            continue;
-        }
-        record.SetId(FavouriteId);
-        record.SetName(shortcutLabel(entry.fileName()));
-        record.SetHref(url);
-        InsertRecord(record, IndexOf(target), false);
-        ++result.added;
+    for (const QFileInfo &entry : ImportEntries(path)) {
+        if (entry.isDir())
+            ImportFolderLevel(ImportSubfolder(target, entry), root, entry.filePath(), depth + 1, result);
+        else
+            ImportShortcut(target, entry, root, result);
     }
+}
+
+QFileInfoList CFavouritesStore::ImportEntries(const QString &folder)
+{
+    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                      QDir::DirsFirst | QDir::Name | QDir::IgnoreCase);
+}
+
+QModelIndex CFavouritesStore::ImportSubfolder(const QModelIndex &target, const QFileInfo &folder)
+{
+    CFileProperties record;
+    record.SetWebsiteIcon(false);
+    record.SetId(FolderId);
+    record.SetAttributes(CFileProperties::Folder);
+    record.SetName(folder.fileName());
+    return InsertRecord(record, target, false);
+}
+
+// A shortcut whose address no favourite can open (a script, say) is passed
+// over like one without an address: kept, it would be an entry that does
+// nothing, or runs a stranger's script, when clicked. A file far larger than
+// a shortcut is not read at all: its address would fill the database.
+void CFavouritesStore::ImportShortcut(const QModelIndex &target, const QFileInfo &file, const QDir &root,
+                                      FolderImport &result)
+{
+    const QString shown = root.relativeFilePath(file.filePath());
+    if (file.size() > ShortcutSizeLimit) {
+        result.tooLarge.append(QStringLiteral("%1 (%2 KB)").arg(shown).arg((file.size() + 1023) / 1024));
+        return;
+    }
+    QString url;
+    CTalFile().ReadValue(url, file.filePath(), QStringLiteral("URL"));
+    url = url.trimmed();
+    if (url.isEmpty() || !IsOpenableAddress(url)) {
+        result.skipped.append(shown);
+        return;
+    }
+    CFileProperties record;
+    record.SetWebsiteIcon(true);
+    record.SetId(FavouriteId);
+    record.SetName(shortcutLabel(file.fileName()));
+    record.SetHref(url);
+    InsertRecord(record, target, false);
+    ++result.added;
 }
 
 QString CFavouritesStore::ExportName(const QString &label)

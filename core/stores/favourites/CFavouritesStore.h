@@ -114,15 +114,29 @@ public:
     // Imports the section 102 of another favourites file under the folder.
     bool ImportFile(const QModelIndex &target, const QString &path);
     // What an import from a folder brought in: the number of favourites
-    // added, and the files passed over (by their path in the folder), which
-    // hold no address a favourite can open.
+    // added, the files passed over (by their path in the folder) that hold
+    // no address a favourite can open, and those passed over unread as far
+    // larger than any shortcut (with their size).
     struct FolderImport
     {
         int added = 0;
         QStringList skipped;
+        QStringList tooLarge;
     };
+    // A shortcut file is a few lines: a larger one is not read.
+    static constexpr qint64 ShortcutSizeLimit = 64 * 1024;
+    // How deep an import goes into subfolders, so a folder linked into itself ends.
+    static constexpr int MaxImportDepth = 32;
     // Imports a folder of Internet shortcut files, subfolders as folders.
     FolderImport ImportFolder(const QModelIndex &target, const QString &path);
+    // One entry of an import, for an import a step at a time: what a folder
+    // holds in the order the import takes it (subfolders first, by name);
+    // a subfolder made a folder under the target (its index); a shortcut
+    // file made a favourite there, or passed over into the result, named by
+    // its path below the import's root.
+    static QFileInfoList ImportEntries(const QString &folder);
+    QModelIndex ImportSubfolder(const QModelIndex &target, const QFileInfo &folder);
+    void ImportShortcut(const QModelIndex &target, const QFileInfo &file, const QDir &root, FolderImport &result);
     // Writes the entry (a favourite, or a folder with its subtree) as
     // Internet shortcut files into the folder; -1 when cancelled or the
     // folder cannot be made, else the number of files written.
@@ -199,7 +213,8 @@ private:
     std::list<QString>::iterator SectionEnd() const;
     void RenewSerials(Node *node);
     void AddMovedLines(Node *node);
-    void ImportFolderLevel(Node *target, const QDir &root, const QString &path, int depth, FolderImport &result);
+    void ImportFolderLevel(const QModelIndex &target, const QDir &root, const QString &path, int depth,
+                           FolderImport &result);
     int ExportNode(const Node *node, const QString &folder, const OverwriteQuestion &question, int &decision);
     int ExportOne(const Node *node, const QString &folder, const OverwriteQuestion &question);
     static QString ShortcutPath(const Node *node, const QString &folder);
