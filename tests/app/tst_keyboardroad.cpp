@@ -95,14 +95,22 @@ CErrorMsgDlg *KeyboardRoadTest::OpenAndWaitForNotices(const char *path, int entr
 void KeyboardRoadTest::noticeTakesTheKeyboard_data()
 {
     QTest::addColumn<int>("key");
-    QTest::newRow("Return") << int(Qt::Key_Return);
-    QTest::newRow("Escape") << int(Qt::Key_Escape);
+    // The list is open already, behind the main window the person went
+    // back to, when the notice comes.
+    QTest::addColumn<bool>("listOpen");
+    QTest::newRow("Return") << int(Qt::Key_Return) << false;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+    QTest::newRow("Return, list open behind") << int(Qt::Key_Return) << true;
+    QTest::newRow("Escape, list open behind") << int(Qt::Key_Escape) << true;
 }
 
 void KeyboardRoadTest::noticeTakesTheKeyboard()
 {
     QFETCH(int, key);
-    CErrorMsgDlg *notices = OpenAndWaitForNotices("/missing", 1);
+    QFETCH(bool, listOpen);
+    if (listOpen)
+        QVERIFY(OpenAndWaitForNotices("/gone", 1));
+    CErrorMsgDlg *notices = OpenAndWaitForNotices("/missing", listOpen ? 2 : 1);
     QVERIFY(notices);
     QTRY_COMPARE(QApplication::focusWidget(), notices->GetDlgItem(1));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
