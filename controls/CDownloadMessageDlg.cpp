@@ -15,11 +15,11 @@
 CDownloadMessageDlg::CDownloadMessageDlg(QWidget *parent, bool withFileButtons)
     : CErrorMsgDlg(parent), m_fileButtons(withFileButtons)
 {
+    // Each notice stands for its own transfer and offers its own file, also
+    // where two read alike.
+    SetMergeRepeats(false);
     if (!m_fileButtons)
         return;
-    // The notice ends a transfer the person started, often from a link that
-    // still has the focus: Return must close the notice, not fetch the file again.
-    SetFocusOnOpen(true);
     // Wider than the error list, with the file buttons left of the paging ones.
     DialogTemplate tpl(this);
     tpl.resizeDialog(316, 110);

@@ -46,8 +46,6 @@ CErrorMsgDlg::CErrorMsgDlg(QWidget *parent) : CRDialog(parent)
     setModal(false);
     setWindowFlag(Qt::WindowMinimizeButtonHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    // Messages come while the user types elsewhere: shown on top, not focused.
-    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(GetProgramCaption());
     DialogTemplate tpl(this);
     tpl.resizeDialog(272, 110);
@@ -83,14 +81,11 @@ bool CErrorMsgDlg::Show()
         }
         m_shown = true;
         show();
-        if (m_focusOnOpen) {
-            activateWindow();
-            m_ok->setFocus();
-        }
         if (!m_entries.isEmpty())
             ShowIndexed();
     }
     raise();
+    TakeKeyboard();
     if (m_showAutoActivate)
         m_autoActivate->setChecked(IsAutoActivate());
     return m_shown;
@@ -109,10 +104,29 @@ bool CErrorMsgDlg::Close()
 
 void CErrorMsgDlg::AddMessage(const MsgObj &entry)
 {
+    // The same message again (a page that fails twice) is one entry, the
+    // newest, which names the window it came from last.
+    if (m_mergeRepeats)
+        m_entries.removeIf([&entry](const MsgObj &kept) { return IsSameMessage(kept, entry); });
     m_entries.prepend(entry);
     m_index = 0;
-    if (m_shown)
-        ShowIndexed();
+    if (!m_shown)
+        return;
+    ShowIndexed();
+    TakeKeyboard();
+}
+
+bool CErrorMsgDlg::IsSameMessage(const MsgObj &one, const MsgObj &other)
+{
+    return one.text == other.text && one.caption == other.caption;
+}
+
+// A notice is answered with Return or Escape, so each new one takes the
+// keyboard on its Close button.
+void CErrorMsgDlg::TakeKeyboard()
+{
+    activateWindow();
+    m_ok->setFocus();
 }
 
 void CErrorMsgDlg::SetHeader(const QIcon &icon, const QString &heading, bool showAutoActivate)
@@ -146,12 +160,6 @@ void CErrorMsgDlg::ShowIndexed()
     m_next->setEnabled(several);
     m_previous->setEnabled(several);
     OnEntryShown();
-}
-
-void CErrorMsgDlg::SetFocusOnOpen(bool on)
-{
-    m_focusOnOpen = on;
-    setAttribute(Qt::WA_ShowWithoutActivating, !on);
 }
 
 const CErrorMsgDlg::MsgObj *CErrorMsgDlg::ShownEntry() const

@@ -48,11 +48,14 @@ public:
 
     explicit CErrorMsgDlg(QWidget *parent = nullptr);
 
-    // Creates the window when needed and shows it, on top; true when shown.
+    // Creates the window when needed and shows it, on top, with the
+    // keyboard on Close; true when shown.
     virtual bool Show();
     // Remembers the place, discards the entries and hides the window.
     virtual bool Close();
-    // Adds a copy of the entry as the newest and shows it when the window is shown.
+    // Adds a copy of the entry as the newest and shows it when the window is
+    // shown; an entry of the same text and caption gives way to it unless
+    // repeats are listed apart.
     virtual void AddMessage(const MsgObj &entry);
 
     bool IsShown() const { return m_shown; }
@@ -87,15 +90,17 @@ protected:
     virtual void OnEntryShown() {}
     // The entry shown, null when there is none.
     const MsgObj *ShownEntry() const;
-    // Opens with the keyboard on Close, rather than on top of the window the
-    // person works in, which keeps it.
-    void SetFocusOnOpen(bool on);
+    // Whether an entry of the same text and caption as one listed replaces
+    // it (the default) or is listed beside it.
+    void SetMergeRepeats(bool on) { m_mergeRepeats = on; }
     void closeEvent(QCloseEvent *event) override;
 
 private:
     // The remembered place while it lies on the desktop, else centred.
     void Place();
     void ShowIndexed();
+    void TakeKeyboard();
+    static bool IsSameMessage(const MsgObj &one, const MsgObj &other);
     QString EntryCaption(const MsgObj &entry) const;
 
     QLabel *m_headerIcon;
@@ -107,7 +112,7 @@ private:
     QIcon m_headingIcon;
     QString m_heading;
     bool m_showAutoActivate = true;
-    bool m_focusOnOpen = false;
+    bool m_mergeRepeats = true;
     bool m_shown = false;
     bool m_laidOut = false;
     QRect m_lastRect;

@@ -105,6 +105,19 @@ bool CAutoHidePanel::IsCaptionActive() const
     return focus && focus != this && isAncestorOf(focus);
 }
 
+// Brought forward by a command, the bar stays out while its window's
+// keyboard is in it, also while the program holds no keyboard at all (the
+// desktop has not yet handed the window back after a dialog).
+bool CAutoHidePanel::KeepsCommandKeyboard() const
+{
+    if (!m_keepOpen)
+        return false;
+    QWidget *focus = FocusWidget();
+    if (!focus && !Foreground() && window())
+        focus = window()->focusWidget();
+    return focus && (focus == this || isAncestorOf(focus));
+}
+
 QMainWindow *CAutoHidePanel::Frame() const
 {
     return qobject_cast<QMainWindow *>(parentWidget());
@@ -182,6 +195,22 @@ bool CAutoHidePanel::AutoHide(bool hide, bool animate, int delay)
         return false;
     if (!hide && !Foreground())
         return false;
+    ChangeFold(hide, animate, delay);
+    return true;
+}
+
+// A key or command of the person's is the program in front, also in the
+// moment before the desktop says so (a dialog of the program just closed).
+bool CAutoHidePanel::ExpandForCommand(int delay)
+{
+    if (!m_autoHide)
+        return false;
+    ChangeFold(false, false, delay);
+    return true;
+}
+
+void CAutoHidePanel::ChangeFold(bool hide, bool animate, int delay)
+{
     m_delay = delay;
     if (animate)
         CFaderWnd::Fade(this, true, FadeMs);
@@ -195,7 +224,6 @@ bool CAutoHidePanel::AutoHide(bool hide, bool animate, int delay)
     m_caption->Refresh();
     update();
     NotifyFrame();
-    return true;
 }
 
 void CAutoHidePanel::Collapse()
@@ -332,7 +360,7 @@ void CAutoHidePanel::CheckAutoHide(bool fromTimer)
             return;
         }
     } else {
-        if (m_keepOpen && FocusWidget() == this)
+        if (KeepsCommandKeyboard())
             return;
         m_keepOpen = false;
         if (m_collapsed || IsCaptionActive()) {

@@ -71,6 +71,9 @@ public:
     // Collapses (hide) or expands. False, changing nothing, while auto-hide
     // is off; an expand does nothing while another program is in front.
     virtual bool AutoHide(bool hide, bool animate, int delay);
+    // Expands for a command of the person's, whoever the desktop says is in
+    // front; false, changing nothing, while auto-hide is off.
+    bool ExpandForCommand(int delay);
     // The periodic check; the main frame calls it with false when it is
     // activated, which collapses a collapsed bar again.
     void CheckAutoHide(bool fromTimer);
@@ -154,6 +157,8 @@ protected:
 private:
     bool PointerInside() const;
     bool Foreground() const;
+    bool KeepsCommandKeyboard() const;
+    void ChangeFold(bool hide, bool animate, int delay);
     bool MenuTracking() const;
     QWidget *FocusWidget() const;
     void Collapse();

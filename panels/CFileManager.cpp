@@ -613,7 +613,8 @@ void CFileManager::OnDelete()
     QString question = GetLangString(Text::FtpDeleteQuestion) + QStringLiteral("\n\n");
     for (ReportTreeNode *node : std::as_const(m_selection))
         question += FullPath(*Entry(node)) + QLatin1Char('\n');
-    if (ShowMessageBox(question, MB_YESNO, this) != IDYES)
+    // Deleting cannot be undone: Return answers No.
+    if (ShowMessageBox(question, MB_YESNO | MB_DEFBUTTON2, this) != IDYES)
         return;
     setEnabled(false);
     const QList<ReportTreeNode *> selection = m_selection;

@@ -646,16 +646,20 @@ void CTalPanel::BringForward(int panelId)
         ActivatePanel(position);
     }
     Relayout(false);
-    AutoHide(false, false, 3);
-    // Brought forward by a command, the bar stays open while it has the
-    // focus; the keyboard goes to the page's own control, so the arrows
-    // move through it at once. The page chosen at start leaves it alone.
-    if (!m_choosingAtStart) {
-        if (QWidget *page = m_current ? m_current->Widget() : nullptr)
-            page->setFocus();
-        else
-            setFocus();
+    // Brought forward by a command, the bar comes out and stays open while
+    // it has the focus; the keyboard goes to the page's own control, so the
+    // arrows move through it at once. The page chosen at start leaves the
+    // bar and the keyboard as they are.
+    if (m_choosingAtStart) {
+        AutoHide(false, false, 3);
+        SetKeepOpen(true);
+        return;
     }
+    ExpandForCommand(3);
+    if (QWidget *page = m_current ? m_current->Widget() : nullptr)
+        page->setFocus();
+    else
+        setFocus();
     SetKeepOpen(true);
 }
 

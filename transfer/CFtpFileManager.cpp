@@ -881,7 +881,8 @@ void CFtpFileManager::OnDelete()
     QString question = GetLangString(Text::FtpDeleteQuestion) + QStringLiteral("\n\n");
     for (const QTreeWidgetItem *item : entries)
         question += ItemPath(item) + u'\n';
-    if (ShowMessageBox(question, MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+    // Deleting cannot be undone: Return answers No.
+    if (ShowMessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, this) != IDYES)
         return;
     m_tree->setEnabled(false);
     for (QTreeWidgetItem *item : entries) {

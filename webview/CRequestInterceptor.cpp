@@ -4,6 +4,7 @@
 #include "core/net/PageContent.h"
 #include "core/options/UserAgentOptions.h"
 #include "core/program/CRegistry.h"
+#include "webview/CFormPostLog.h"
 #include "webview/CTalView.h"
 #include "webview/CWebProfile.h"
 
@@ -71,6 +72,8 @@ void CRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info)
         return;
     }
     const QWebEngineUrlRequestInfo::ResourceType type = info.resourceType();
+    if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+        CFormPostLog::Note(info.requestUrl(), info.requestMethod());
     if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame
         || type == QWebEngineUrlRequestInfo::ResourceTypeSubFrame)
         info.setHttpHeader("User-Agent", NavigationAgent(GetUserAgentOptions().IsSendId(), CRegistry::GetUserAgent()));

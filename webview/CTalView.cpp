@@ -1,5 +1,6 @@
 #include "webview/CTalView.h"
 
+#include "controls/MessageBoxes.h"
 #include "core/messages/MessageIds.h"
 #include "core/net/CTalSession.h"
 #include "core/net/InternetState.h"
@@ -239,8 +240,22 @@ bool CTalView::Refresh()
         Page()->load(Page()->failedUrl());
         return true;
     }
+    // Kept by the person's answer, the page is as good as refreshed: nothing
+    // else may load it again in its place.
+    if (!MayLoadAgain())
+        return true;
     Page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
     return true;
+}
+
+bool CTalView::MayLoadAgain()
+{
+    if (!Page() || !Page()->showsPostAnswer())
+        return true;
+    // The engine would send the form again without a word; a second order
+    // or payment is the person's to decide, and Return keeps the page.
+    return ShowMessageBox(GetLangString(Text::ResendFormQuestion), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, this)
+        == IDYES;
 }
 
 bool CTalView::Stop()

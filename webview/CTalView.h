@@ -60,7 +60,12 @@ public:
 
     bool GoBack();
     bool GoForward();
+    // Loads the page again; the answer to a form only after the person
+    // agreed to send the form again (the page kept is no failure).
     bool Refresh();
+    // True when the page may be loaded again: it is no form's answer, or
+    // the person agreed to send the form again.
+    bool MayLoadAgain();
     bool Stop();
     bool CanGoBack() const;
     bool CanGoForward() const;

@@ -9,6 +9,7 @@
 #include "core/text/TalUtil.h"
 #include "core/text/TextIds.h"
 #include "webview/CCustomControlSite.h"
+#include "webview/CFormPostLog.h"
 #include "webview/PageEncoder.h"
 
 #include <QInputDialog>
@@ -150,8 +151,11 @@ bool CTalWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, 
     if (isMainFrame)
         m_loadingErrorPage = false;
     const bool accepted = QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
-    if (accepted && isMainFrame)
-        emit mainFrameNavigation(url, type);
+    if (!accepted || !isMainFrame)
+        return accepted;
+    if (type != NavigationTypeReload)
+        m_formSubmitted = type == NavigationTypeFormSubmitted;
+    emit mainFrameNavigation(url, type);
     return accepted;
 }
 
@@ -223,6 +227,13 @@ void CTalWebPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
         emit progressChanged(m_progress);
         return;
     }
+    // Only a document that came takes the place of the one shown; a server's
+    // error page for a form's answer came from the form as well.
+    const bool arrived = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus
+        || (info.status() == QWebEngineLoadingInfo::LoadFailedStatus
+            && info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain);
+    if (arrived)
+        m_postAnswer = m_formSubmitted && !m_loadingErrorPage && CFormPostLog::WasPosted(info.url());
     if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
         m_loadingErrorPage = false;
         return;

@@ -61,6 +61,10 @@ public:
     void setSilent(bool silent) { m_silent = silent; }
     bool isSilent() const { return m_silent; }
 
+    // Whether the document shown is the answer to a form sent with POST:
+    // loading it again sends the form again.
+    bool showsPostAnswer() const { return m_postAnswer; }
+
     int progress() const { return m_progress; }
     QString statusText() const { return m_statusText; }
     // The address that failed while the document shown is our error page
@@ -138,6 +142,9 @@ private:
     bool m_menuRequest = false;
     bool m_silent = false;
     bool m_loadingErrorPage = false;
+    // The main frame's last navigation sent a form (a reload keeps it).
+    bool m_formSubmitted = false;
+    bool m_postAnswer = false;
     int m_progress = 0;
     QString m_statusText;
     QUrl m_failedUrl;

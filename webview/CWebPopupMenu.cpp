@@ -249,7 +249,8 @@ bool CWebPopupMenu::RunCommand(CTalView *view, int command, const PageMenuModel:
         page->triggerAction(QWebEnginePage::ViewSource);
         return true;
     case Command::PageMenu::Refresh:
-        page->triggerAction(QWebEnginePage::Reload);
+        if (view->MayLoadAgain())
+            page->triggerAction(QWebEnginePage::Reload);
         return true;
     case Command::PageMenu::Print: {
         auto *webView = qobject_cast<CWebView *>(view);

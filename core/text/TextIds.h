@@ -664,6 +664,7 @@ enum : int {
     ProxyUnreachable = 12620, // The proxy server could not be reached.
     EmptyResponse = 12621, // The server sent no data.
     NetworkChanged = 12622, // The network connection changed while the page was loading.
+    ResendFormQuestion = 12680, // This page is the answer to a form. Showing it again sends ...
     MalformedAddress = 12630, // The address is not written correctly, so it was not opened.
     UpdateCheckFailed = 12640, // The check for updates failed.
     UpdateServerUnreachable = 12641, // The update server could not be reached.

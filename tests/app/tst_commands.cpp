@@ -261,6 +261,7 @@ private slots:
     void panelButtonsFollowThePageInFront();
     void panelKeysGiveThePanelTheKeyboard_data();
     void panelKeysGiveThePanelTheKeyboard();
+    void ctrlIRightAfterOptionsGivesTheFavouritesTheKeyboard();
     void pageCommandsGoToTheActiveWindow();
     void checkForUpdatesWithoutLauncher();
     void openSessionOpensTheChosenFile_data();
@@ -696,6 +697,55 @@ void CommandsTest::panelKeysGiveThePanelTheKeyboard()
     QTRY_VERIFY2(qobject_cast<QAbstractItemView *>(QApplication::focusWidget())
                      && page->isAncestorOf(QApplication::focusWidget()),
                  QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    QVERIFY(m_boxes.isEmpty());
+}
+
+// Options closes, and for a moment, until the desktop hands the main window
+// back, the program is not in front and holds no keyboard. Ctrl+I pressed in
+// that moment brings the folded bar out on the favourites; the keyboard is
+// in their list once the window is back, and the bar stays out meanwhile,
+// the pointer away from it.
+void CommandsTest::ctrlIRightAfterOptionsGivesTheFavouritesTheKeyboard()
+{
+    CTalPanel *sides = m_frame->GetTalPanel();
+    bool handedBack = true;
+    CAutoHidePanel::Probe probe;
+    probe.pointerInside = [] { return false; };
+    probe.foreground = [&handedBack] { return handedBack; };
+    probe.menuTracking = [] { return QApplication::activeModalWidget() != nullptr; };
+    probe.focusWidget = [&handedBack]() -> QWidget * { return handedBack ? QApplication::focusWidget() : nullptr; };
+    sides->SetProbe(probe);
+    m_frame->show();
+    m_frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    QWidget *address = m_frame->GetToolbarPanel()->GetAddressBar();
+    QTest::keyClick(m_frame.get(), Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::focusWidget() && address->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(sides->AutoHide(true, false, 1));
+
+    QVERIFY(m_frame->Commands().OnCommand(Command::Options));
+    CTalOptionsDlg *options = m_frame->GetOptionsDlg();
+    QTRY_VERIFY(options->isVisible());
+    QTest::keyClick(options, Qt::Key_Escape);
+    QTRY_VERIFY(!options->isVisible());
+    handedBack = false;
+    QTest::keyClick(m_frame.get(), Qt::Key_I, Qt::ControlModifier);
+    const auto ticks = [sides] {
+        for (int tick = 0; tick < 8; ++tick)
+            sides->CheckAutoHide(true);
+    };
+    ticks();
+    QVERIFY(sides->isVisible() && !sides->IsCollapsed());
+    QCOMPARE(sides->CurrentKind(), u"favorites"_s);
+
+    handedBack = true;
+    m_frame->activateWindow();
+    QWidget *page = sides->Current()->Widget();
+    QTRY_VERIFY2(qobject_cast<QAbstractItemView *>(QApplication::focusWidget())
+                     && page->isAncestorOf(QApplication::focusWidget()),
+                 QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    ticks();
+    QVERIFY(!sides->IsCollapsed());
     QVERIFY(m_boxes.isEmpty());
 }
 

@@ -47,6 +47,7 @@
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QStyle>
@@ -79,6 +80,8 @@ private slots:
     void localFolderTellsItsWindow();
     void typedPasswordSurvivesARestart_data();
     void typedPasswordSurvivesARestart();
+    void deleteQuestionTakesReturnAsNo_data();
+    void deleteQuestionTakesReturnAsNo();
 
 private:
     // The task bar's tab texts, trimmed.
@@ -519,6 +522,48 @@ void FtpRoadTest::typedPasswordSurvivesARestart()
     QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'\n')));
     for (QWidget *window : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<CErrorMsgDlg *>(window) || !window->isVisible());
+}
+
+// The Delete key on a folder of the site asks before the folder and its
+// files go from the server; Return, pressed out of habit, keeps them.
+void FtpRoadTest::deleteQuestionTakesReturnAsNo_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("Return") << int(Qt::Key_Return) << false;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+    QTest::newRow("Y for Yes") << int(Qt::Key_Y) << true;
+}
+
+void FtpRoadTest::deleteQuestionTakesReturnAsNo()
+{
+    QFETCH(int, key);
+    QFETCH(bool, deleted);
+    const QString folder = m_serverRoot.filePath(u"doomed"_s);
+    QVERIFY(QDir().mkpath(folder + u"/inner"_s));
+    QVERIFY(WriteFileBytes(folder + u"/inner/file.txt"_s, "kept"));
+    const auto cleanUp = qScopeGuard([folder] { QDir(folder).removeRecursively(); });
+    QVERIFY(m_fixture.closeAllFrames());
+    CFtpFileManager *view = OpenSite(LocalFtpServer::userName());
+    QVERIFY(view);
+    QTreeWidgetItem *row = view->FindItemByPath(u"/doomed"_s);
+    QVERIFY(row);
+    view->Tree()->clearSelection();
+    view->Tree()->setCurrentItem(row);
+    QVERIFY(row->isSelected());
+
+    QString asked;
+    WhenModal<CMessageBox>(this, [&](CMessageBox *box) {
+        asked = box->findChild<QPlainTextEdit *>()->toPlainText();
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key(key));
+    });
+    QTest::keyClick(view->Tree(), Qt::Key_Delete);
+    QTRY_VERIFY_WITH_TIMEOUT(asked.contains(u"/doomed"_s), 20000);
+    if (deleted)
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(folder), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->Tree()->isEnabled(), 20000);
+    QCOMPARE(QFileInfo::exists(folder + u"/inner/file.txt"_s), !deleted);
+    QCOMPARE(view->FindItemByPath(u"/doomed"_s) != nullptr, !deleted);
 }
 
 TALIRO_WEBENGINE_TEST_MAIN(FtpRoadTest)
