@@ -7,6 +7,7 @@
 #include "core/program/LauncherSettings.h"
 #include "platform/DataFolder.h"
 #include "platform/Link.h"
+#include "tests/launcher/LauncherProcess.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
@@ -175,23 +176,13 @@ void CrashTest::init()
 
 void CrashTest::cleanup()
 {
-    if (m_launcher && m_launcher->state() != QProcess::NotRunning) {
-        m_launcher->kill();
-        m_launcher->waitForFinished();
-    }
-    m_launcher.reset();
+    EndLauncherProcess(m_launcher);
     m_home.reset();
 }
 
 void CrashTest::startLauncher(const QProcessEnvironment &environment)
 {
-    m_launcher = std::make_unique<QProcess>();
-    m_launcher->setProcessChannelMode(QProcess::ForwardedChannels);
-    m_launcher->setProcessEnvironment(environment);
-    m_launcher->start(QStringLiteral(TALIRO_BINARY_DIR "/bin/talirolaunch"), {});
-    QVERIFY(m_launcher->waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(IsLauncherRunning() || m_launcher->state() == QProcess::NotRunning, 20000);
-    QVERIFY(IsLauncherRunning());
+    StartLauncherProcess(m_launcher, environment);
 }
 
 void CrashTest::startLauncherKilledAt(int rename)

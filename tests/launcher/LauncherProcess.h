@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/program/LauncherLink.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <memory>
+
+// The real launcher in a process of its own, for the tests that stand in for
+// its browser: started with the environment, and ready once it answers its
+// link (or has ended, which the test then sees).
+inline void StartLauncherProcess(std::unique_ptr<QProcess> &launcher, const QProcessEnvironment &environment)
+{
+    launcher = std::make_unique<QProcess>();
+    launcher->setProcessChannelMode(QProcess::ForwardedChannels);
+    launcher->setProcessEnvironment(environment);
+    launcher->start(QStringLiteral(TALIRO_BINARY_DIR "/bin/talirolaunch"), {});
+    QVERIFY(launcher->waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(IsLauncherRunning() || launcher->state() == QProcess::NotRunning, 20000);
+    QVERIFY(IsLauncherRunning());
+}
+
+// Kills a launcher a test left running and lets it go.
+inline void EndLauncherProcess(std::unique_ptr<QProcess> &launcher)
+{
+    if (launcher && launcher->state() != QProcess::NotRunning) {
+        launcher->kill();
+        launcher->waitForFinished();
+    }
+    launcher.reset();
+}
