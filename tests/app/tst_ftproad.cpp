@@ -91,8 +91,6 @@ private:
     CFtpFileManager *OpenSite(const QString &user);
     // The FTP view of the only web window once it lists the server's root; null otherwise.
     static CFtpFileManager *ListingView();
-    // Into the address bar's edit, the address replaced and Return, as a person types it.
-    void TypeAddress(const QString &address);
 
     MainFrameFixture m_fixture;
     LocalFtpServer m_server;
@@ -356,7 +354,7 @@ void FtpRoadTest::webAddressTypedOverAListingTakesTheWebIcon()
         QImage image;
     } steps[] = {{m_fixture.url("/a"), webImage}, {site, ftpImage}, {QUrl::fromLocalFile(file).toString(), webImage}};
     for (const auto &step : steps) {
-        TypeAddress(step.address);
+        m_fixture.typeAddress(step.address);
         if (step.image == webImage)
             QTRY_VERIFY_WITH_TIMEOUT(PageLoaded(window->Thread()->WebView(), step.address), 30000);
         QTRY_VERIFY2(ImageOf(window->windowIcon()) == step.image, qPrintable(u"window at "_s + step.address));
@@ -398,7 +396,7 @@ void FtpRoadTest::localFolderTellsItsWindow()
 
     // The folder as its root row shows it.
     const QString shown = folder.path() + u'/';
-    TypeAddress(QUrl::fromLocalFile(folder.path()).toString());
+    m_fixture.typeAddress(QUrl::fromLocalFile(folder.path()).toString());
     QTRY_COMPARE_WITH_TIMEOUT(window->GetTitle(), shown, 30000);
     QVERIFY(window->GetTitle() != before);
     const QString computer = SysInfo::GetComputerName();
@@ -427,20 +425,6 @@ CFtpFileManager *FtpRoadTest::ListingView()
     if (!view || !view->isVisible() || !view->RootItem() || view->RootItem()->childCount() == 0)
         return nullptr;
     return view;
-}
-
-void FtpRoadTest::TypeAddress(const QString &address)
-{
-    CMainFrame *frame = m_fixture.frame();
-    CAddressBar *bar = frame->GetToolbarPanel()->GetAddressBar();
-    frame->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frame));
-    bar->FocusEdit();
-    QTRY_VERIFY(QApplication::focusWidget() && bar->isAncestorOf(QApplication::focusWidget()));
-    QWidget *edit = QApplication::focusWidget();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, address);
-    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 void FtpRoadTest::typedPasswordSurvivesARestart_data()
@@ -481,7 +465,7 @@ void FtpRoadTest::typedPasswordSurvivesARestart()
         QVERIFY(m_fixture.openWindow(m_fixture.url("/a")));
     const QString site = u"127.0.0.1:"_s + QString::number(m_server.port());
     const QString password = LocalFtpServer::password();
-    TypeAddress(u"ftp://tester:"_s + password + u"@"_s + site + u"/"_s);
+    m_fixture.typeAddress(u"ftp://tester:"_s + password + u"@"_s + site + u"/"_s);
     QTRY_VERIFY_WITH_TIMEOUT(ListingView(), 30000);
     QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'\n')));
 

@@ -32,7 +32,6 @@ private slots:
 
 private:
     QStringList TypedAddresses() const;
-    void TypeAddress(const QString &address);
 
     MainFrameFixture m_fixture;
 };
@@ -69,21 +68,6 @@ QStringList TypedAddressesTest::TypedAddresses() const
     return addresses;
 }
 
-// Into the address bar's edit, the address replaced and Return, as a person types it.
-void TypedAddressesTest::TypeAddress(const QString &address)
-{
-    CMainFrame *frame = m_fixture.frame();
-    CAddressBar *bar = frame->GetToolbarPanel()->GetAddressBar();
-    frame->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frame));
-    bar->FocusEdit();
-    QTRY_VERIFY(QApplication::focusWidget() && bar->isAncestorOf(QApplication::focusWidget()));
-    QWidget *edit = QApplication::focusWidget();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, address);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
-
 // The section changes nothing: completion stays on, and the address typed
 // before the exit is offered again after the new start.
 void TypedAddressesTest::storedAutoCompleteSectionChangesNothing()
@@ -92,7 +76,7 @@ void TypedAddressesTest::storedAutoCompleteSectionChangesNothing()
     const QString address = m_fixture.url("/a");
     // The address as the bar's list keeps it.
     const QString typed = CAddressBar::NormalizeUrl(address);
-    TypeAddress(address);
+    m_fixture.typeAddress(address);
     QTRY_VERIFY2_WITH_TIMEOUT(TypedAddresses().contains(typed), qPrintable(TypedAddresses().join(u'\n')), 30000);
 
     // The program's own closing road, then a start that reads only the files.

@@ -7,11 +7,14 @@
 #include "core/messages/WebWindowMessages.h"
 #include "core/program/CRegistry.h"
 #include "core/storage/CDatabaseManager.h"
+#include "gui/CAddressBar.h"
+#include "gui/CToolbarPanel.h"
 #include "core/threads/CTalGC.h"
 #include "platform/Messenger.h"
 #include "tests/common/TestPages.h"
 #include "tests/common/WaitUntil.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTest>
 
@@ -102,4 +105,17 @@ bool MainFrameFixture::closeAllFrames()
             return false;
     }
     return CWebManager::Instance().GetFrameCount() == 0;
+}
+
+void MainFrameFixture::typeAddress(const QString &address)
+{
+    CAddressBar *bar = m_frame->GetToolbarPanel()->GetAddressBar();
+    m_frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    bar->FocusEdit();
+    QTRY_VERIFY(QApplication::focusWidget() && bar->isAncestorOf(QApplication::focusWidget()));
+    QWidget *edit = QApplication::focusWidget();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, address);
+    QTest::keyClick(edit, Qt::Key_Return);
 }

@@ -49,6 +49,9 @@ public:
     // Closes every web window as the program does, also those opened here and
     // already closing, and waits until each is gone.
     bool closeAllFrames();
+    // Into the address bar's edit, the address replaced and Return, as a
+    // person types it.
+    void typeAddress(const QString &address);
 
 private:
     // The frame tells the launcher its last commands as it ends: the launcher outlives it.
