@@ -8,6 +8,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
+#include <memory>
+
 // The fonts pages get when no option was touched: the web engine's own, at
 // the first start and after every end of a run (which writes the text-size
 // section's font names for the web control) and the start after it.
@@ -16,6 +18,12 @@ class PageFontsTest : public TaliroTestCase
     Q_OBJECT
 private slots:
     void fontsStayThoseOfTheFirstStart();
+
+private:
+    // The engine goes on writing in its profile's folder a moment after the
+    // profile is gone: the fresh data folder is removed with the test object,
+    // once the test has run, not under the engine at the function's end.
+    std::unique_ptr<TestHome> m_home;
 };
 
 namespace {
@@ -33,7 +41,7 @@ QStringList pageFonts(const CWebProfile &profile)
 
 void PageFontsTest::fontsStayThoseOfTheFirstStart()
 {
-    TestHome home;
+    m_home = std::make_unique<TestHome>();
     CWebProfile profile;
     CBrowserApp::LoadWebControlSettings();
     const QStringList first = pageFonts(profile);
