@@ -198,7 +198,22 @@ void CWebView::OnTitleChange(const QString &text)
     // A server's error page never completes: its title reaches the lists here.
     if (GetDocumentUrl() == m_currentPage.GetHref())
         m_currentPage.SetLabel(text);
-    SendPageStatus(text, QString(), PageStatusKind, true);
+    // Until the page names itself the engine gives its address as its title;
+    // the state tells the frame which of the two it has.
+    SendPageStatus(text, QString(), PageStatusKind, !IsAddressForTitle(text, QUrl(GetLocationURL())));
+}
+
+bool CWebView::IsAddressForTitle(const QString &title, const QUrl &address)
+{
+    if (title.isEmpty() || address.isEmpty())
+        return false;
+    // A site's bare name stands for its root, with or without the slash.
+    const auto plain = [](QUrl url) {
+        if (url.path().isEmpty())
+            url.setPath(QStringLiteral("/"));
+        return url.adjusted(QUrl::StripTrailingSlash);
+    };
+    return plain(QUrl::fromUserInput(title)) == plain(address);
 }
 
 void CWebView::OnStatusTextChange(const QString &text)

@@ -11,6 +11,7 @@
 #include "webview/LoadProgress.h"
 
 #include <QStringList>
+#include <QUrl>
 
 #include <memory>
 
@@ -117,6 +118,9 @@ public:
     // A host cut down to its last two labels (three under a two-letter
     // top-level label), without "www."; IP addresses stay as they are.
     static QString ReduceDomain(const QString &host);
+    // Whether a title is only the page's address, as the engine gives it to
+    // a page that has not named itself (yet).
+    static bool IsAddressForTitle(const QString &title, const QUrl &address);
     void FillPageRecord(WinMsgCom::TalUrl &record);
     void UpdatePageInfo();
     void SetProgress(int percent);

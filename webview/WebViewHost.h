@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QMetaObject>
+
+#include <functional>
+
+class QObject;
 class QWidget;
 
 // A top-level window that will hold web views. The engine's view draws into
@@ -12,4 +17,8 @@ class WebViewHost
 {
 public:
     static void PrepareWindow(QWidget *window);
+    // Calls then, once, when the engine's view shown inside within has drawn
+    // its next frame into its texture, before the window shows it; an
+    // invalid connection when within shows no view.
+    static QMetaObject::Connection AtNextFrame(QWidget *within, QObject *context, const std::function<void()> &then);
 };

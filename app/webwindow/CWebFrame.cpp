@@ -38,6 +38,7 @@
 #include "webview/CRecentHistoryManager.h"
 #include "webview/CTalDesktop.h"
 #include "webview/CTalView.h"
+#include "webview/WebViewHost.h"
 #include "webview/CWebView.h"
 #include "webview/CWebViewDlg.h"
 #include "webview/DesktopGeometry.h"
@@ -516,26 +517,45 @@ LResult CWebFrame::OnUpdateUI(WParam code, LParam value)
 // only the hold of a typed address ends with its page.
 void CWebFrame::EndTypedAddressHold()
 {
+    disconnect(m_holdEndsAtFrame);
     if (!IsStartupInProgress())
         RepaintHold::Release(this);
+}
+
+// The page's title comes before the page has drawn. Ended at the view's next
+// frame, the hold draws the window's changes and the new page in one go;
+// ended at the title, the window would be composed whole once for the
+// changes and again for the page a moment later.
+void CWebFrame::EndTypedAddressHoldAtFrame()
+{
+    if (IsStartupInProgress() || !RepaintHold::IsHeld(this) || m_holdEndsAtFrame)
+        return;
+    m_holdEndsAtFrame = WebViewHost::AtNextFrame(this, this, [this] { EndTypedAddressHold(); });
+    if (!m_holdEndsAtFrame)
+        EndTypedAddressHold();
 }
 
 void CWebFrame::OnTitleReport(LParam lParam)
 {
     QString title;
+    bool named = true;
     {
         const WinMsgCom::TakenRecord option(Message::WebFrame::Status.With<Message::StatusKind::Title>(), lParam);
         if (!option)
             return;
         title = option->GetText();
+        named = option->GetState();
     }
     if (m_closed)
         return;
     if (title == QLatin1String("about:blank") || title.contains(WinMsgCom::CTalMsg::StartPageName))
         title = QStringLiteral("  ");
     SetTitle(title);
-    // A typed address held the window's painting until its page's title.
-    EndTypedAddressHold();
+    // A typed address holds the window's painting until its page names
+    // itself, or its load ends: the address standing in for the title comes
+    // before the page has anything to show.
+    if (named)
+        EndTypedAddressHoldAtFrame();
     if (IsActiveWebWindow() && GetWindowsOptions().IsCaptionEnabled()) {
         WinMsgCom::PostText(GetMainFrameHwnd(), Message::MainFrame::Caption, 0, title);
     }

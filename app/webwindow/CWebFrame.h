@@ -112,6 +112,7 @@ private:
     int TextSizeOfKey(int key) const;
     void OnTitleReport(Platform::LParam lParam);
     void EndTypedAddressHold();
+    void EndTypedAddressHoldAtFrame();
     void ShowFrame(Platform::WParam type, bool visible);
     void SetKindIcon(int kind);
     // The monitor's answer to the page's site icon: shown as the window's
@@ -141,6 +142,7 @@ private:
     QWidget *m_viewArea = nullptr;
     WinMsgCom::CWebStatus *m_statusBar = nullptr;
     bool m_closed = false;
+    QMetaObject::Connection m_holdEndsAtFrame;
     QString m_title;
     bool m_canGoBack = false;
     bool m_canGoForward = false;

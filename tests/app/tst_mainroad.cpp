@@ -108,6 +108,7 @@ class MainRoadTest : public TaliroTestCase
 private slots:
     void initTestCase();
     void typedAddressOpensThePage();
+    void typedAddressIsDrawnWithItsPage();
     void helpKeyOpensTheHelpPage();
     void typingMeetsTheEndOfTheLastLoad_data();
     void typingMeetsTheEndOfTheLastLoad();
@@ -175,6 +176,56 @@ void MainRoadTest::EndFrame(CMainFrame *frame)
     frame->CloseOrHide(true, false, true);
     QTRY_VERIFY_WITH_TIMEOUT(!destroyed.isEmpty(), 10000);
     QTRY_VERIFY(alive.isNull());
+}
+
+// Enter holds the main window's painting until the page has named itself
+// and drawn, so the window's own changes and the new page are composed
+// together: the address the engine gives as the title before the page
+// names itself does not end the hold, and the page's next frame does, while
+// its pictures still load.
+void MainRoadTest::typedAddressIsDrawnWithItsPage()
+{
+    HeldServer held;
+    QVERIFY(held.start());
+    LocalHttpServer::Response late;
+    // About 0.8 s between the first bytes and the title.
+    late.body = "<html><body><p>Named late.</p>" + QByteArray(1300, ' ') + "<title>Late Page</title></body></html>";
+    late.headers = {{"Content-Type", "text/html"}};
+    late.pace = 16;
+    m_server.setResponse("/late.html", late);
+    m_server.setResponse("/pictured.html", 200,
+                         "<html><head><title>Pictured Page</title></head><body><img src=\""
+                             + held.url(QStringLiteral("/held.png")).toUtf8() + "\"></body></html>");
+    CMainFrame *frame = StartFrame();
+    QVERIFY(frame);
+    CAddressBar *bar = frame->GetToolbarPanel()->GetAddressBar();
+    QVERIFY(bar);
+    const auto holdForLong = [frame] {
+        QVERIFY(RepaintHold::IsHeld(frame));
+        RepaintHold::Release(frame);
+        RepaintHold::Hold(frame, 100 * LoadTimeoutMs);
+    };
+
+    const QUrl lateAddress = m_server.url(QStringLiteral("/late.html"));
+    TypeAddress(frame, bar, lateAddress.toString());
+    holdForLong();
+    QTRY_VERIFY_WITH_TIMEOUT(frame->windowTitle().startsWith(lateAddress.authority() + lateAddress.path()),
+                             LoadTimeoutMs);
+    QVERIFY(RepaintHold::IsHeld(frame));
+    QTRY_COMPARE_WITH_TIMEOUT(frame->windowTitle(), QStringLiteral("Late Page - ") + GetProgramCaption(),
+                              LoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!RepaintHold::IsHeld(frame), LoadTimeoutMs);
+
+    auto *view = frame->findChild<CWebView *>();
+    QVERIFY(view);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->GetBusy(), LoadTimeoutMs);
+    TypeAddress(frame, bar, m_server.url(QStringLiteral("/pictured.html")).toString());
+    holdForLong();
+    QTRY_VERIFY_WITH_TIMEOUT(!RepaintHold::IsHeld(frame), LoadTimeoutMs);
+    QCOMPARE(frame->windowTitle(), QStringLiteral("Pictured Page - ") + GetProgramCaption());
+    QVERIFY(view->GetBusy());
+    held.release();
+    EndFrame(frame);
 }
 
 // F1 opens the help page that comes with the program, which answers

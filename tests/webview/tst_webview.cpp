@@ -223,6 +223,8 @@ private slots:
     void resetRemakesTheEngineView();
     void reduceDomain_data();
     void reduceDomain();
+    void addressForTitle_data();
+    void addressForTitle();
     void translateUrl_data();
     void translateUrl();
 
@@ -867,6 +869,28 @@ void WebViewTest::reduceDomain()
     QFETCH(QString, host);
     QFETCH(QString, reduced);
     QCOMPARE(CWebView::ReduceDomain(host), reduced);
+}
+
+void WebViewTest::addressForTitle_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("onlyTheAddress");
+    QTest::newRow("http without its scheme") << "127.0.0.1:8080/p.html" << "http://127.0.0.1:8080/p.html" << true;
+    QTest::newRow("https whole") << "https://example.com/a?b=1" << "https://example.com/a?b=1" << true;
+    QTest::newRow("a site's bare name") << "example.com" << "http://example.com/" << true;
+    QTest::newRow("a name of its own") << "Page 4" << "http://127.0.0.1:8080/p.html" << false;
+    QTest::newRow("another page of the site") << "example.com/other" << "http://example.com/a" << false;
+    QTest::newRow("no title") << "" << "http://example.com/" << false;
+    QTest::newRow("no address yet") << "example.com" << "" << false;
+}
+
+void WebViewTest::addressForTitle()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, address);
+    QFETCH(bool, onlyTheAddress);
+    QCOMPARE(CWebView::IsAddressForTitle(title, QUrl(address)), onlyTheAddress);
 }
 
 void WebViewTest::translateUrl_data()
