@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 FlushPacing::FlushPacing(QWidget *window)
     : QObject(window)
@@ -23,6 +24,16 @@ void FlushPacing::Install(QWidget *window)
     window = window->window();
     if (!window->findChild<FlushPacing *>(QString(), Qt::FindDirectChildrenOnly))
         new FlushPacing(window);
+}
+
+void FlushPacing::HoldEnded(QWidget *window)
+{
+    FlushPacing *pacing = window ? window->window()->findChild<FlushPacing *>(QString(), Qt::FindDirectChildrenOnly)
+                                 : nullptr;
+    if (!pacing)
+        return;
+    pacing->m_nextAt = 0;
+    pacing->m_holdEnded = true;
 }
 
 bool FlushPacing::eventFilter(QObject *watched, QEvent *event)
@@ -48,7 +59,7 @@ void FlushPacing::Draw(QEvent *request)
     QCoreApplication::sendEvent(m_window, request);
     m_drawing = false;
     const qint64 took = m_clock.elapsed() - started;
-    m_nextAt = m_clock.elapsed() + std::min<qint64>(2 * took, LongestWaitMs);
+    m_nextAt = std::exchange(m_holdEnded, false) ? 0 : m_clock.elapsed() + std::min<qint64>(2 * took, LongestWaitMs);
 }
 
 void FlushPacing::DrawWaiting()

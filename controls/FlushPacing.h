@@ -21,6 +21,11 @@ public:
     static constexpr int LongestWaitMs = 100;
 
     static void Install(QWidget *window);
+    // The window's painting was held (RepaintHold) and is let go: neither the
+    // drawing that shows what gathered meanwhile nor the one after it waits.
+    // The hold has kept the window from drawing already, and the next change
+    // is often the page the hold was for, drawn by the engine alone.
+    static void HoldEnded(QWidget *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -34,5 +39,6 @@ private:
     QElapsedTimer m_clock;
     QTimer m_wait;
     qint64 m_nextAt = 0;
+    bool m_holdEnded = false;
     bool m_drawing = false;
 };

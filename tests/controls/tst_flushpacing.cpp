@@ -1,4 +1,5 @@
 #include "controls/FlushPacing.h"
+#include "controls/RepaintHold.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 
@@ -84,6 +85,7 @@ class FlushPacingTest : public TaliroTestCase
 private slots:
     void changesComingFastAreDrawnTogether();
     void firstChangeAfterARestIsDrawnAtOnce();
+    void drawingsRightAfterAHoldDoNotWait();
 };
 
 // Paced, a drawing waits twice as long as the last one took, and the last
@@ -117,6 +119,33 @@ void FlushPacingTest::firstChangeAfterARestIsDrawnAtOnce()
     window.part->update();
     QCoreApplication::sendPostedEvents();
     QCOMPARE(window.part->drawnValue, 7);
+}
+
+// What a hold gathered is drawn at once, however recent the last drawing,
+// and the change after it (the page the hold was for) does not wait for
+// that drawing either; the one after that is paced again.
+void FlushPacingTest::drawingsRightAfterAHoldDoNotWait()
+{
+    Window window(true);
+    QVERIFY(QTest::qWaitForWindowExposed(&window.top));
+    const auto changeAndSettle = [&window](int value) {
+        window.part->value = value;
+        window.part->update();
+        QCoreApplication::sendPostedEvents();
+    };
+    QTest::qWait(FlushPacing::LongestWaitMs + 50);
+    RepaintHold::Hold(&window.top, 10000);
+    changeAndSettle(1);
+    QCOMPARE(window.part->drawnValue, 0);
+    // A drawing just before the hold ends would make the next one wait.
+    RepaintHold::Release(&window.top);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(window.part->drawnValue, 1);
+    changeAndSettle(2);
+    QCOMPARE(window.part->drawnValue, 2);
+    changeAndSettle(3);
+    QCOMPARE(window.part->drawnValue, 2);
+    QTRY_COMPARE(window.part->drawnValue, 3);
 }
 
 TALIRO_TEST_MAIN(FlushPacingTest)
