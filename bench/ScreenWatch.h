@@ -27,6 +27,24 @@
 #include <utility>
 #include <vector>
 
+// A window's title (_NET_WM_NAME, UTF-8); empty when it has none.
+inline QString WindowTitle(::Display *display, ::Window window, Atom netName, Atom utf8)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    QString text;
+    if (XGetWindowProperty(display, window, netName, 0, 4096, False, utf8, &type, &format, &items, &after, &data)
+            == Success
+        && data) {
+        text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(items));
+        XFree(data);
+    }
+    return text;
+}
+
 class ScreenWatch
 {
 public:
@@ -215,21 +233,7 @@ private:
 
     double ServerToBench(unsigned long serverMs) const { return double(serverMs) + m_offsetMs; }
 
-    QString Title(unsigned long window)
-    {
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char *data = nullptr;
-        QString text;
-        if (XGetWindowProperty(m_display, window, m_netName, 0, 4096, False, m_utf8, &type, &format, &items, &after,
-                               &data) == Success && data) {
-            text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(items));
-            XFree(data);
-        }
-        return text;
-    }
+    QString Title(unsigned long window) { return WindowTitle(m_display, window, m_netName, m_utf8); }
 
     // Three rows of the screen's middle, read back; any pixel of the colour counts
     // (a real page's text covers much of it, never all).

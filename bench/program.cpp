@@ -285,21 +285,7 @@ public:
     }
 
 private:
-    QString title(::Window window)
-    {
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char *data = nullptr;
-        QString text;
-        if (XGetWindowProperty(m_display, window, m_netName, 0, 4096, False, m_utf8, &type, &format, &items, &after,
-                               &data) == Success && data) {
-            text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(items));
-            XFree(data);
-        }
-        return text;
-    }
+    QString title(::Window window) { return WindowTitle(m_display, window, m_netName, m_utf8); }
 
     ::Display *m_display;
     Atom m_netName = 0;
