@@ -7,6 +7,7 @@
 #include "core/storage/CTalFile.h"
 #include "core/storage/DatabaseJournal.h"
 #include "ossaril/StreamCipher.h"
+#include "platform/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,22 +58,6 @@ QString besideTemplate(const QString &name)
     return name + QLatin1String(".XXXXXX");
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t done = ::write(fd, data, size_t(left));
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        data += done;
-        left -= done;
-    }
-    return true;
-}
-
 // The bytes of `in` into the open descriptor, synced: false unless all of
 // them reached the disk.
 bool copyAllSynced(QFile &in, int fd)
@@ -80,7 +65,7 @@ bool copyAllSynced(QFile &in, int fd)
     qint64 copied = 0;
     while (!in.atEnd()) {
         const QByteArray block = in.read(1 << 20);
-        if (block.isEmpty() || !writeAll(fd, block))
+        if (block.isEmpty() || Platform::AtomicFile::writeAll(fd, block) != 0)
             return false;
         copied += block.size();
     }
@@ -182,7 +167,7 @@ bool appendFile(const QString &from, const QString &to)
     bool ok = true;
     while (ok && !in.atEnd()) {
         const QByteArray block = in.read(1 << 20);
-        ok = !block.isEmpty() && writeAll(fd, block);
+        ok = !block.isEmpty() && Platform::AtomicFile::writeAll(fd, block) == 0;
     }
     ok = ok && in.error() == QFileDevice::NoError && ::fdatasync(fd) == 0;
     if (!ok && (::ftruncate(fd, info.st_size) != 0 || ::fdatasync(fd) != 0))

@@ -17,25 +17,6 @@ namespace {
 
 constexpr int kRandomLength = 6; // mkstemp's XXXXXX
 
-int writeAll(int fd, const QByteArray &bytes)
-{
-    const char *at = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, at, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return errno;
-        // A write that takes nothing would loop for ever: the disk is full.
-        if (written == 0)
-            return ENOSPC;
-        at += written;
-        left -= written;
-    }
-    return 0;
-}
-
 // The rename itself is made lasting by syncing the folder; a folder that
 // cannot be synced still holds the whole file.
 void syncFolder(const QByteArray &folder)
@@ -65,6 +46,25 @@ QString target(const QString &path)
 }
 
 } // namespace
+
+int AtomicFile::writeAll(int fd, const QByteArray &bytes)
+{
+    const char *at = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, at, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return errno;
+        // A write that takes nothing would loop for ever: the disk is full.
+        if (written == 0)
+            return errno = ENOSPC;
+        at += written;
+        left -= written;
+    }
+    return 0;
+}
 
 int AtomicFile::write(const QString &path, const QByteArray &bytes)
 {

@@ -18,6 +18,11 @@ public:
     // mode. A link is followed: the file it names is replaced.
     static int write(const QString &path, const QByteArray &bytes);
 
+    // Writes every byte to the open descriptor, again after an interruption:
+    // 0, or the error number of the write that failed (also left in errno;
+    // a write that takes nothing counts as a full disk).
+    static int writeAll(int fd, const QByteArray &bytes);
+
     // What a writer's temporaries look like: "<name>.XXXXXX" for a name
     // ending in the suffix, empty or beginning as the writer's files begin
     // (as far as it was written), so that a file of the person's own of a
