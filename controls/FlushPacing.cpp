@@ -17,19 +17,20 @@ FlushPacing::FlushPacing(QWidget *window)
     window->installEventFilter(this);
 }
 
+FlushPacing *FlushPacing::Of(const QWidget *window)
+{
+    return window ? window->window()->findChild<FlushPacing *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
 void FlushPacing::Install(QWidget *window)
 {
-    if (!window)
-        return;
-    window = window->window();
-    if (!window->findChild<FlushPacing *>(QString(), Qt::FindDirectChildrenOnly))
-        new FlushPacing(window);
+    if (window && !Of(window))
+        new FlushPacing(window->window());
 }
 
 void FlushPacing::HoldEnded(QWidget *window)
 {
-    FlushPacing *pacing = window ? window->window()->findChild<FlushPacing *>(QString(), Qt::FindDirectChildrenOnly)
-                                 : nullptr;
+    FlushPacing *pacing = Of(window);
     if (!pacing)
         return;
     pacing->m_nextAt = 0;

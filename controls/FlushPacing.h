@@ -32,6 +32,8 @@ protected:
 
 private:
     explicit FlushPacing(QWidget *window);
+    // The pacing of the window that holds the widget, if any.
+    static FlushPacing *Of(const QWidget *window);
     void Draw(QEvent *request);
     void DrawWaiting();
 
