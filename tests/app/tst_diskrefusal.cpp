@@ -258,9 +258,7 @@ void RefusedDiskStart::initTestCase()
 void RefusedDiskStart::cleanupTestCase()
 {
     if (m_frame) {
-        QPointer<CMainFrame> frame(m_fixture.releaseFrame());
-        frame->CloseOrHide(true, false, true);
-        QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), 30000);
+        QVERIFY(m_fixture.endFrame(30000));
     }
     CMessageBox::SetAnswerHook(nullptr);
 }
@@ -387,9 +385,7 @@ void NextStart::starts()
     SetAppExiting(false);
     GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
     QVERIFY(m_fixture.buildFrame());
-    QPointer<CMainFrame> frame(m_fixture.releaseFrame());
-    frame->CloseOrHide(true, false, true);
-    QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), 30000);
+    QVERIFY(m_fixture.endFrame(30000));
 }
 
 static int diskRefusalMain(int argc, char **argv)

@@ -470,9 +470,7 @@ void FtpRoadTest::typedPasswordSurvivesARestart()
     QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'\n')));
 
     // The program's own closing road, then a start that reads only the files.
-    QPointer<CMainFrame> closing(m_fixture.releaseFrame());
-    closing->CloseOrHide(true, false, true);
-    QTRY_VERIFY_WITH_TIMEOUT(closing.isNull(), 30000);
+    QVERIFY(m_fixture.endFrame(30000));
     SetAppExiting(false);
     CFtpLoginDlgManager::Unload();
     QVERIFY(Databases().InitDatabases());

@@ -69,11 +69,7 @@ void KeyboardRoadTest::initTestCase()
 void KeyboardRoadTest::cleanupTestCase()
 {
     QVERIFY(m_fixture.closeAllFrames());
-    QPointer<CMainFrame> frame(m_fixture.releaseFrame());
-    QSignalSpy destroyed(frame.data(), &CMainFrame::windowDestroyed);
-    frame->CloseOrHide(true, false, true);
-    QTRY_VERIFY_WITH_TIMEOUT(!destroyed.isEmpty(), 10000);
-    QTRY_VERIFY(frame.isNull());
+    QVERIFY(m_fixture.endFrame(10000));
 }
 
 CErrorMsgDlg *KeyboardRoadTest::OpenAndWaitForNotices(const char *path, int entries)

@@ -339,10 +339,8 @@ void OptionsRestartTest::CloseCleanly()
         item<QComboBox>(&question, CExitQDlg::IDC_CHOICE)->setCurrentIndex(int(question.OfferedChoices().indexOf(CExitQDlg::Restart)));
         QCOMPARE(CExitQDlg::ProgramChoice(), int(CExitQDlg::Restart));
     }
-    QPointer<CMainFrame> frame(m_fixture.releaseFrame());
     m_frame = nullptr;
-    frame->CloseOrHide(true, false, true);
-    QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), 30000);
+    QVERIFY(m_fixture.endFrame(30000));
 }
 
 void OptionsRestartTest::valuesSetSurviveARestart()

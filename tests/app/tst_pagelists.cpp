@@ -103,11 +103,7 @@ void PageListsTest::initTestCase()
 void PageListsTest::cleanupTestCase()
 {
     SetErrorMsgHandler({});
-    QPointer<CMainFrame> frame(m_fixture.releaseFrame());
-    QSignalSpy destroyed(frame.data(), &CMainFrame::windowDestroyed);
-    frame->CloseOrHide(true, false, true);
-    QTRY_VERIFY_WITH_TIMEOUT(!destroyed.isEmpty(), 10000);
-    QTRY_VERIFY(frame.isNull());
+    QVERIFY(m_fixture.endFrame(10000));
 }
 
 void PageListsTest::init()

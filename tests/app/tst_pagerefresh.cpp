@@ -61,11 +61,7 @@ void PageRefreshTest::initTestCase()
 void PageRefreshTest::cleanupTestCase()
 {
     QVERIFY(m_fixture.closeAllFrames());
-    QPointer<CMainFrame> frame(m_fixture.releaseFrame());
-    QSignalSpy destroyed(frame.data(), &CMainFrame::windowDestroyed);
-    frame->CloseOrHide(true, false, true);
-    QTRY_VERIFY_WITH_TIMEOUT(!destroyed.isEmpty(), 10000);
-    QTRY_VERIFY(frame.isNull());
+    QVERIFY(m_fixture.endFrame(10000));
 }
 
 // "15 seconds", the timer switched on, OK: the page comes again every 15

@@ -153,10 +153,8 @@ void SessionFolderTest::ownFolderServesEveryUseAfterARestart()
         return;
     // A window open at the end is the previous session the start asks about.
     QVERIFY(m_fixture.openWindow(m_fixture.url("/a")));
-    QPointer<CMainFrame> frame(m_fixture.releaseFrame());
     m_frame = nullptr;
-    frame->CloseOrHide(true, false, true);
-    QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), 30000);
+    QVERIFY(m_fixture.endFrame(30000));
 
     QProcess second;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -124,11 +124,7 @@ void ToolbarPanelTest::initTestCase()
 
 void ToolbarPanelTest::cleanupTestCase()
 {
-    QPointer<CMainFrame> frame(m_fixture.releaseFrame());
-    QSignalSpy destroyed(frame.data(), &CMainFrame::windowDestroyed);
-    frame->CloseOrHide(true, false, true);
-    QTRY_VERIFY_WITH_TIMEOUT(!destroyed.isEmpty(), 10000);
-    QTRY_VERIFY(frame.isNull());
+    QVERIFY(m_fixture.endFrame(10000));
 }
 
 void ToolbarPanelTest::init()

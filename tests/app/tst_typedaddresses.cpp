@@ -80,9 +80,7 @@ void TypedAddressesTest::storedAutoCompleteSectionChangesNothing()
     QTRY_VERIFY2_WITH_TIMEOUT(TypedAddresses().contains(typed), qPrintable(TypedAddresses().join(u'\n')), 30000);
 
     // The program's own closing road, then a start that reads only the files.
-    QPointer<CMainFrame> closing(m_fixture.releaseFrame());
-    closing->CloseOrHide(true, false, true);
-    QTRY_VERIFY_WITH_TIMEOUT(closing.isNull(), 30000);
+    QVERIFY(m_fixture.endFrame(30000));
     SetAppExiting(false);
     QVERIFY(Databases().InitDatabases());
     QVERIFY(CRegistry::LoadEnvironment(CBrowserApp::LoadStartOptions()));

@@ -150,11 +150,7 @@ void WorkspaceTest::initTestCase()
 // The program's own closing road, to the end of the frame.
 void WorkspaceTest::cleanupTestCase()
 {
-    QPointer<CMainFrame> frame(m_fixture.releaseFrame());
-    QSignalSpy destroyed(frame.data(), &CMainFrame::windowDestroyed);
-    frame->CloseOrHide(true, false, true);
-    QTRY_VERIFY_WITH_TIMEOUT(!destroyed.isEmpty(), 10000);
-    QTRY_VERIFY(frame.isNull());
+    QVERIFY(m_fixture.endFrame(10000));
 }
 
 void WorkspaceTest::init()

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -86,6 +87,16 @@ CWebFrame *MainFrameFixture::openWindow(const QString &address)
     auto *frame = qobject_cast<CWebFrame *>(entry.GetWindow());
     m_opened.append(frame);
     return frame;
+}
+
+bool MainFrameFixture::endFrame(int timeoutMs)
+{
+    QPointer<CMainFrame> frame(releaseFrame());
+    if (!frame)
+        return false;
+    QSignalSpy destroyed(frame.data(), &CMainFrame::windowDestroyed);
+    frame->CloseOrHide(true, false, true);
+    return QTest::qWaitFor([&] { return !destroyed.isEmpty() && frame.isNull(); }, timeoutMs);
 }
 
 bool MainFrameFixture::closeAllFrames()

@@ -37,6 +37,9 @@ public:
     CMainFrame *frame() const { return m_frame.get(); }
     // The frame's closing is the test's to drive.
     CMainFrame *releaseFrame() { return m_frame.release(); }
+    // Closes the frame by the program's own closing road and waits until it
+    // has told its end and is gone.
+    bool endFrame(int timeoutMs);
     LocalHttpServer &server() { return m_server; }
     QString url(const char *path) const { return m_server.url(QString::fromLatin1(path)).toString(); }
     static QByteArray page(const QByteArray &title);

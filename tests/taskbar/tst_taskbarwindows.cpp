@@ -112,9 +112,7 @@ void TaskBarWindowsTest::initTestCase()
 void TaskBarWindowsTest::cleanupTestCase()
 {
     QVERIFY(m_fixture.closeAllFrames());
-    QPointer<CMainFrame> frame(m_fixture.releaseFrame());
-    frame->CloseOrHide(true, false, true);
-    QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), 10000);
+    QVERIFY(m_fixture.endFrame(10000));
 }
 
 bool TaskBarWindowsTest::Open(const QString &url)
