@@ -15,6 +15,7 @@
 #include "platform/Registry.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/MainFrameFixture.h"
+#include "tests/common/SessionAddresses.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
@@ -58,15 +59,6 @@ QString SessionPath()
 QString ChosenFavouritesFolder()
 {
     return DataFile(u"chosen-favourites"_s);
-}
-
-QStringList Addresses(const QString &path)
-{
-    CSessionFile session;
-    STLContainerEx::ListEx<QString> addresses;
-    if (!session.Open(path) || !session.GetAddressList(addresses))
-        return {};
-    return QStringList(addresses.GetList().begin(), addresses.GetList().end());
 }
 
 WinMsgCom::TalUrlList Windows(const QStringList &addresses)
@@ -168,11 +160,11 @@ void DiskRefusalTest::refusedWritesKeepTheFilesAndSaveOnceTheDiskTakesThem()
     // A restart's view of the disk: what the person did while it refused
     // was written once it took writes again, and nothing is left plain.
     const QStringList both{u"http://first.example/"_s, u"http://second.example/"_s};
-    QStringList windows = Addresses(DataFile(u"default.tal"_s));
+    QStringList windows = SessionAddresses(DataFile(u"default.tal"_s));
     windows.sort();
     QCOMPARE(windows.size(), 2);
     QVERIFY(windows.at(0).endsWith(u"/a"_s) && windows.at(1).endsWith(u"/b"_s));
-    QCOMPARE(Addresses(SessionPath()), both);
+    QCOMPARE(SessionAddresses(SessionPath()), both);
     QCOMPARE(RegistryFileValue(FolderValueKey, u"Folder"_s), ChosenFavouritesFolder());
     QVERIFY(ReadFileBytes(ChosenFavouritesFolder() + u'/' + ShortcutName).contains("URL=http://second.example/"));
     const QStringList left = Temporaries(home.dataFolder());
@@ -306,7 +298,7 @@ void RefusedDiskStart::refusedThenTaken()
     QVERIFY(index.isValid());
     QVERIFY(QDir().mkpath(ChosenFavouritesFolder()));
     QCOMPARE(store.Export(index, ChosenFavouritesFolder()), 1);
-    QCOMPARE(Addresses(previous), QStringList{m_fixture.url("/a")});
+    QCOMPARE(SessionAddresses(previous), QStringList{m_fixture.url("/a")});
     QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(u'\n')));
     const QByteArray previousBytes = ReadFileBytes(previous);
     const QByteArray sessionBytes = ReadFileBytes(SessionPath());
@@ -347,7 +339,7 @@ void RefusedDiskStart::refusedThenTaken()
     IdleSave();
     QVERIFY(SaveSessionFile(Windows({first, second}), SessionPath()));
     QCOMPARE(store.Export(index, ChosenFavouritesFolder()), 1);
-    QStringList windows = Addresses(previous);
+    QStringList windows = SessionAddresses(previous);
     windows.sort();
     QCOMPARE(windows, (QStringList{m_fixture.url("/a"), m_fixture.url("/b")}));
 }

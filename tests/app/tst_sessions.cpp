@@ -23,6 +23,7 @@
 #include "tests/app/FakeLauncher.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/common/SessionAddresses.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
@@ -52,15 +53,6 @@ STLContainerEx::ListEx<TalUrl> Windows(const QStringList &addresses)
         windows.Insert(url, -1);
     }
     return windows;
-}
-
-QStringList Addresses(const QString &path)
-{
-    CSessionFile session;
-    STLContainerEx::ListEx<QString> addresses;
-    if (!session.Open(path) || !session.GetAddressList(addresses))
-        return {};
-    return QStringList(addresses.GetList().begin(), addresses.GetList().end());
 }
 
 } // namespace
@@ -151,7 +143,7 @@ void SessionsTest::sessionOpensTheSameWindowsInOrder()
         addresses.append(m_server.url(QString::fromLatin1(path)).toString());
     const QString path = m_home->path() + QStringLiteral("/three.tal");
     QVERIFY(WriteSessionFile(Windows(addresses), path));
-    QCOMPARE(Addresses(path), addresses);
+    QCOMPARE(SessionAddresses(path), addresses);
 
     QVERIFY(CWebManager::Instance().OpenSessionFile(path, nullptr));
     const std::vector<CWebManager::WebFrame> frames = CWebManager::Instance().GetFramesSnapshot();
@@ -189,7 +181,7 @@ void SessionsTest::lastSessionListsTheOpenWindowsInOrder()
     const std::vector<quint32> &listed = m_frame->GetTaskPanel()->WindowIds();
     QTRY_VERIFY(std::find(listed.begin(), listed.end(), closedId) == listed.end());
     m_frame->SaveLastSession();
-    QCOMPARE(Addresses(CSessionFile::GetDefaultSessionPath()), (QStringList{addresses.at(0), addresses.at(2)}));
+    QCOMPARE(SessionAddresses(CSessionFile::GetDefaultSessionPath()), (QStringList{addresses.at(0), addresses.at(2)}));
 }
 
 void SessionsTest::saveTo_data()
@@ -231,7 +223,7 @@ void SessionsTest::saveTo()
     m_answer = answer;
     const QStringList windows{QStringLiteral("http://a.example/"), QStringLiteral("http://b.example/")};
     QCOMPARE(SaveSessionTo(Windows(windows), folder + chosen), saved);
-    QCOMPARE(Addresses(folder + written).size(), windowsInFile);
+    QCOMPARE(SessionAddresses(folder + written).size(), windowsInFile);
     QCOMPARE(m_boxes.size(), answer ? 1 : 0);
     if (answer)
         QVERIFY(m_boxes.first().startsWith(folder + written));
@@ -336,7 +328,7 @@ void SessionsTest::loginInAddressIsKeptOutOfStoredFiles()
     const QString history = Databases().GetPath(CDatabaseManager::History);
     const QString session = CSessionFile::GetDefaultSessionPath();
     QVERIFY2(StoredText(history, true).contains(stored), qPrintable(StoredText(history, true)));
-    QCOMPARE(Addresses(session), QStringList{stored});
+    QCOMPARE(SessionAddresses(session), QStringList{stored});
     const QString utf16 = QString::fromLatin1(password);
     const QByteArray wide(reinterpret_cast<const char *>(utf16.utf16()), utf16.size() * 2);
     for (const QString &path : {favourites, history, session}) {

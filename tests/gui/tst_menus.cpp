@@ -13,6 +13,7 @@
 #include "gui/CTalMenuStyle.h"
 #include "platform/MessageReceiver.h"
 #include "platform/Messenger.h"
+#include "tests/common/PictureShape.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
@@ -31,19 +32,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// How far apart two pictures' shapes are: the sum of their alpha differences.
-int ShapeDistance(const QImage &one, const QImage &other)
-{
-    const QImage a = one.convertToFormat(QImage::Format_ARGB32).scaled(16, 16);
-    const QImage b = other.convertToFormat(QImage::Format_ARGB32).scaled(16, 16);
-    int distance = 0;
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x)
-            distance += qAbs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y)));
-    }
-    return distance;
-}
 
 // Stands in for the main frame: records every message posted to it.
 class MenuRecorder : public Platform::MessageReceiver

@@ -2,6 +2,7 @@
 #include "tests/common/LocalFtpServer.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/MessageRecorder.h"
+#include "tests/common/PictureShape.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestPages.h"
@@ -78,19 +79,6 @@ private:
     QEvent::Type m_type;
     int &m_count;
 };
-
-// How far apart two pictures' shapes are: the sum of their alpha differences.
-int PanelShapeDistance(const QImage &one, const QImage &other)
-{
-    const QImage a = one.convertToFormat(QImage::Format_ARGB32).scaled(16, 16);
-    const QImage b = other.convertToFormat(QImage::Format_ARGB32).scaled(16, 16);
-    int distance = 0;
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x)
-            distance += qAbs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y)));
-    }
-    return distance;
-}
 
 } // namespace
 namespace Menu = Command::TransferMenu;
@@ -714,7 +702,7 @@ void TransferPanelTest::rightClickMenuFollowsTheSpot()
     const QImage stop(u":/gui/pictures/16/process-stop.png"_s);
     const QImage find(u":/gui/pictures/16/edit-find.png"_s);
     QVERIFY(!cancelPicture.isNull());
-    QVERIFY(PanelShapeDistance(cancelPicture, stop) < PanelShapeDistance(cancelPicture, find));
+    QVERIFY(ShapeDistance(cancelPicture, stop) < ShapeDistance(cancelPicture, find));
 }
 
 // Restart Download begins the transfer again in its own row: the row keeps
