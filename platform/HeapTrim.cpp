@@ -24,6 +24,12 @@ QTimer *restTimer()
 
 } // namespace
 
+void HeapTrim::KeepBlocksWhileBusy()
+{
+    mallopt(M_MMAP_THRESHOLD, int(HeapBlockBytes));
+    mallopt(M_TRIM_THRESHOLD, int(BusyTopBytes));
+}
+
 void HeapTrim::AtRest()
 {
     restTimer()->start();

@@ -11,6 +11,17 @@ class HeapTrim
 public:
     // How long the program must stay at rest before the trim.
     static constexpr int RestMs = 1000;
+    // Blocks up to this size come from the heap, not from a mapping of their own.
+    static constexpr long HeapBlockBytes = 32L * 1024 * 1024;
+    // Free memory up to this size stays at the heap's top until the rest.
+    static constexpr long BusyTopBytes = 32L * 1024 * 1024;
+
+    // Each drawing of a window takes and frees blocks the size of the
+    // window; by itself the allocator maps such a block afresh, or hands the
+    // heap's top back when it is freed, and every drawing faults all its
+    // pages in again. From here those blocks are reused while the program
+    // works; the trim at rest still hands them back. Call once, first thing.
+    static void KeepBlocksWhileBusy();
 
     // The program has come to rest: the trim runs once it has stayed so for RestMs.
     static void AtRest();

@@ -1,6 +1,7 @@
 #include "app/shell/CBrowserApp.h"
 #include "app/shell/CBrowserApplication.h"
 #include "platform/DataFolder.h"
+#include "platform/HeapTrim.h"
 #include "platform/UrlPassword.h"
 
 #ifdef TALIRO_HAVE_WEBENGINE
@@ -9,6 +10,7 @@
 
 int main(int argc, char *argv[])
 {
+    Platform::HeapTrim::KeepBlocksWhileBusy();
 #ifdef TALIRO_HAVE_WEBENGINE
     // Engine work-around (Qt WebEngine 6.4): the engine must be loaded, and
     // OpenGL contexts shared, before the application object exists, or it

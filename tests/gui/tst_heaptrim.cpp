@@ -1,6 +1,7 @@
 #include "core/messages/BarMessages.h"
 #include "core/storage/CDatabaseManager.h"
 #include "gui/CToolbarPanel.h"
+#include "platform/HeapTrim.h"
 #include "platform/Messenger.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
@@ -9,6 +10,8 @@
 
 #include <QMainWindow>
 #include <QtTest>
+
+#include <malloc.h>
 
 #include <cstring>
 #include <vector>
@@ -24,6 +27,21 @@ qint64 Resident()
     return fields.value(1).toLongLong() * 4096;
 }
 
+// The bars of a frame, whose pages' loads begin and end the program's work.
+class Bars
+{
+public:
+    Bars() : m_panel(new CToolbarPanel(&m_frame)) {}
+
+    bool Create() { return Databases().InitDatabases() && m_panel->Create(&m_frame); }
+    void Busy(bool busy) { Platform::Messenger::sendMessage(m_panel->handle(), Message::Bars::Busy, 0, busy ? 1 : 0); }
+
+private:
+    TestHome m_home;
+    QMainWindow m_frame;
+    CToolbarPanel *m_panel;
+};
+
 } // namespace
 
 // The pages a load freed go back to the system once the pages are done.
@@ -33,16 +51,14 @@ class HeapTrimTest : public TaliroTestCase
 
 private slots:
     void restGivesFreedHeapBack();
+    void busyProgramKeepsWindowSizedBlocks();
 };
 
 void HeapTrimTest::restGivesFreedHeapBack()
 {
-    TestHome home;
-    QVERIFY(Databases().InitDatabases());
-    QMainWindow frame;
-    auto *panel = new CToolbarPanel(&frame);
-    QVERIFY(panel->Create(&frame));
-    Platform::Messenger::sendMessage(panel->handle(), Message::Bars::Busy, 0, 1);
+    Bars bars;
+    QVERIFY(bars.Create());
+    bars.Busy(true);
 
     // 64 MB of small blocks, used and freed, below a block that stays: the
     // heap keeps their pages.
@@ -56,10 +72,32 @@ void HeapTrimTest::restGivesFreedHeapBack()
         free(blocks[i]);
     const qint64 before = Resident();
 
-    Platform::Messenger::sendMessage(panel->handle(), Message::Bars::Busy, 0, 0);
+    bars.Busy(false);
     QTRY_VERIFY(Resident() < before - 48 * MiB);
     free(blocks.back());
-    delete panel;
+}
+
+// A drawing of a large window takes and frees a block of its size: while the
+// program is busy the block comes from the heap and stays at its top when
+// freed, for the next drawing; the rest hands it back.
+void HeapTrimTest::busyProgramKeepsWindowSizedBlocks()
+{
+    Bars bars;
+    QVERIFY(bars.Create());
+    Platform::HeapTrim::KeepBlocksWhileBusy();
+    bars.Busy(true);
+
+    constexpr std::size_t size = 24 * MiB;
+    const std::size_t mappedBefore = mallinfo2().hblkhd;
+    char *block = static_cast<char *>(malloc(size));
+    QVERIFY(block);
+    memset(block, 1, size);
+    QCOMPARE(mallinfo2().hblkhd, mappedBefore);
+    free(block);
+    QVERIFY(mallinfo2().keepcost >= size);
+
+    bars.Busy(false);
+    QTRY_VERIFY(mallinfo2().keepcost < size);
 }
 
 TALIRO_TEST_MAIN(HeapTrimTest)
