@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <utility>
 
 FlushPacing::FlushPacing(QWidget *window)
     : QObject(window)
@@ -34,7 +33,7 @@ void FlushPacing::HoldEnded(QWidget *window)
     if (!pacing)
         return;
     pacing->m_nextAt = 0;
-    pacing->m_holdEnded = true;
+    pacing->m_freeUntil = pacing->m_clock.elapsed() + FreeAfterHoldMs;
 }
 
 bool FlushPacing::eventFilter(QObject *watched, QEvent *event)
@@ -59,8 +58,8 @@ void FlushPacing::Draw(QEvent *request)
     m_drawing = true;
     QCoreApplication::sendEvent(m_window, request);
     m_drawing = false;
-    const qint64 took = m_clock.elapsed() - started;
-    m_nextAt = std::exchange(m_holdEnded, false) ? 0 : m_clock.elapsed() + std::min<qint64>(2 * took, LongestWaitMs);
+    const qint64 ended = m_clock.elapsed();
+    m_nextAt = ended < m_freeUntil ? 0 : ended + std::min<qint64>(2 * (ended - started), LongestWaitMs);
 }
 
 void FlushPacing::DrawWaiting()

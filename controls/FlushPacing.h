@@ -19,12 +19,16 @@ class FlushPacing : public QObject
 
 public:
     static constexpr int LongestWaitMs = 100;
+    // How long after a hold ends the drawings do not wait.
+    static constexpr int FreeAfterHoldMs = 2 * LongestWaitMs;
 
     static void Install(QWidget *window);
     // The window's painting was held (RepaintHold) and is let go: neither the
-    // drawing that shows what gathered meanwhile nor the one after it waits.
-    // The hold has kept the window from drawing already, and the next change
-    // is often the page the hold was for, drawn by the engine alone.
+    // drawing that shows what gathered meanwhile nor those of the moment
+    // after it (FreeAfterHoldMs) wait. The hold has kept the window from
+    // drawing already, and what comes next is the page the hold was for: the
+    // view draws again as soon as the window is drawn, and the page's own
+    // frames follow.
     static void HoldEnded(QWidget *window);
 
 protected:
@@ -41,6 +45,6 @@ private:
     QElapsedTimer m_clock;
     QTimer m_wait;
     qint64 m_nextAt = 0;
-    bool m_holdEnded = false;
+    qint64 m_freeUntil = -1;
     bool m_drawing = false;
 };

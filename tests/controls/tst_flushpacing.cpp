@@ -122,8 +122,9 @@ void FlushPacingTest::firstChangeAfterARestIsDrawnAtOnce()
 }
 
 // What a hold gathered is drawn at once, however recent the last drawing,
-// and the change after it (the page the hold was for) does not wait for
-// that drawing either; the one after that is paced again.
+// and the changes of the moment after it (the page the hold was for) do not
+// wait for that drawing either; once that moment has passed, drawings are
+// paced again.
 void FlushPacingTest::drawingsRightAfterAHoldDoNotWait()
 {
     Window window(true);
@@ -144,8 +145,14 @@ void FlushPacingTest::drawingsRightAfterAHoldDoNotWait()
     changeAndSettle(2);
     QCOMPARE(window.part->drawnValue, 2);
     changeAndSettle(3);
-    QCOMPARE(window.part->drawnValue, 2);
-    QTRY_COMPARE(window.part->drawnValue, 3);
+    QCOMPARE(window.part->drawnValue, 3);
+
+    QTest::qWait(FlushPacing::FreeAfterHoldMs);
+    changeAndSettle(4);
+    QCOMPARE(window.part->drawnValue, 4);
+    changeAndSettle(5);
+    QCOMPARE(window.part->drawnValue, 4);
+    QTRY_COMPARE(window.part->drawnValue, 5);
 }
 
 TALIRO_TEST_MAIN(FlushPacingTest)
