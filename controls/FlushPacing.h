@@ -19,16 +19,17 @@ class FlushPacing : public QObject
 
 public:
     static constexpr int LongestWaitMs = 100;
-    // How long after a hold ends the drawings do not wait.
+    // How long after a hold ends, and for how many drawings after the
+    // hold's own, the drawings do not wait.
     static constexpr int FreeAfterHoldMs = 2 * LongestWaitMs;
+    static constexpr int FreeDrawingsAfterHold = 2;
 
     static void Install(QWidget *window);
     // The window's painting was held (RepaintHold) and is let go: neither the
-    // drawing that shows what gathered meanwhile nor those of the moment
-    // after it (FreeAfterHoldMs) wait. The hold has kept the window from
-    // drawing already, and what comes next is the page the hold was for: the
-    // view draws again as soon as the window is drawn, and the page's own
-    // frames follow.
+    // drawing that shows what gathered meanwhile nor the few of the moment
+    // after it wait. The hold has kept the window from drawing already, and
+    // what comes next is the page the hold was for: the view draws again as
+    // soon as the window is drawn, and the page's own frame follows.
     static void HoldEnded(QWidget *window);
 
 protected:
@@ -46,5 +47,6 @@ private:
     QTimer m_wait;
     qint64 m_nextAt = 0;
     qint64 m_freeUntil = -1;
+    int m_freeDrawings = 0;
     bool m_drawing = false;
 };

@@ -122,9 +122,9 @@ void FlushPacingTest::firstChangeAfterARestIsDrawnAtOnce()
 }
 
 // What a hold gathered is drawn at once, however recent the last drawing,
-// and the changes of the moment after it (the page the hold was for) do not
-// wait for that drawing either; once that moment has passed, drawings are
-// paced again.
+// and the two changes after it (the view drawing again, then the page the
+// hold was for) do not wait for that drawing either; the next one is paced
+// again, as is a change that comes after the moment of the hold's end.
 void FlushPacingTest::drawingsRightAfterAHoldDoNotWait()
 {
     Window window(true);
@@ -134,25 +134,32 @@ void FlushPacingTest::drawingsRightAfterAHoldDoNotWait()
         window.part->update();
         QCoreApplication::sendPostedEvents();
     };
-    QTest::qWait(FlushPacing::LongestWaitMs + 50);
-    RepaintHold::Hold(&window.top, 10000);
-    changeAndSettle(1);
-    QCOMPARE(window.part->drawnValue, 0);
-    // A drawing just before the hold ends would make the next one wait.
-    RepaintHold::Release(&window.top);
-    QCoreApplication::sendPostedEvents();
-    QCOMPARE(window.part->drawnValue, 1);
+    const auto holdAndChange = [&](int value) {
+        QTest::qWait(FlushPacing::LongestWaitMs + 50);
+        RepaintHold::Hold(&window.top, 10000);
+        changeAndSettle(value);
+        QCOMPARE(window.part->drawnValue, value - 1);
+        // A drawing just before the hold ends would make the next one wait.
+        RepaintHold::Release(&window.top);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(window.part->drawnValue, value);
+    };
+    holdAndChange(1);
     changeAndSettle(2);
     QCOMPARE(window.part->drawnValue, 2);
     changeAndSettle(3);
     QCOMPARE(window.part->drawnValue, 3);
-
-    QTest::qWait(FlushPacing::FreeAfterHoldMs);
     changeAndSettle(4);
-    QCOMPARE(window.part->drawnValue, 4);
-    changeAndSettle(5);
-    QCOMPARE(window.part->drawnValue, 4);
-    QTRY_COMPARE(window.part->drawnValue, 5);
+    QCOMPARE(window.part->drawnValue, 3);
+    QTRY_COMPARE(window.part->drawnValue, 4);
+
+    holdAndChange(5);
+    QTest::qWait(FlushPacing::FreeAfterHoldMs);
+    changeAndSettle(6);
+    QCOMPARE(window.part->drawnValue, 6);
+    changeAndSettle(7);
+    QCOMPARE(window.part->drawnValue, 6);
+    QTRY_COMPARE(window.part->drawnValue, 7);
 }
 
 TALIRO_TEST_MAIN(FlushPacingTest)
