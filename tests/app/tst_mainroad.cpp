@@ -200,6 +200,18 @@ void MainRoadTest::typedAddressIsDrawnWithItsPage()
     QVERIFY(frame);
     CAddressBar *bar = frame->GetToolbarPanel()->GetAddressBar();
     QVERIFY(bar);
+    // A window is open and at rest first: making one on a loaded machine may
+    // outlast the hold's own limit.
+    TypeAddress(frame, bar, m_server.url(QStringLiteral("/road.html")).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(frame->windowTitle(), QStringLiteral("Road Page - ") + GetProgramCaption(),
+                              LoadTimeoutMs);
+    const std::vector<CWebManager::WebFrame> frames = CWebManager::Instance().GetFramesSnapshot();
+    QCOMPARE(frames.size(), size_t(1));
+    auto *view = frames.front().GetWindow()->findChild<CWebView *>();
+    QVERIFY(view);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->GetBusy(), LoadTimeoutMs);
+    QCoreApplication::sendPostedEvents();
+
     const auto holdForLong = [frame] {
         QVERIFY(RepaintHold::IsHeld(frame));
         RepaintHold::Release(frame);
@@ -216,8 +228,6 @@ void MainRoadTest::typedAddressIsDrawnWithItsPage()
                               LoadTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(!RepaintHold::IsHeld(frame), LoadTimeoutMs);
 
-    auto *view = frame->findChild<CWebView *>();
-    QVERIFY(view);
     QTRY_VERIFY_WITH_TIMEOUT(!view->GetBusy(), LoadTimeoutMs);
     TypeAddress(frame, bar, m_server.url(QStringLiteral("/pictured.html")).toString());
     holdForLong();
