@@ -26,8 +26,8 @@ QTimer *restTimer()
 
 void HeapTrim::KeepBlocksWhileBusy()
 {
-    mallopt(M_MMAP_THRESHOLD, int(HeapBlockBytes));
-    mallopt(M_TRIM_THRESHOLD, int(BusyTopBytes));
+    mallopt(M_MMAP_THRESHOLD, HeapBlockBytes);
+    mallopt(M_TRIM_THRESHOLD, BusyTopBytes);
 }
 
 void HeapTrim::AtRest()

@@ -12,9 +12,9 @@ public:
     // How long the program must stay at rest before the trim.
     static constexpr int RestMs = 1000;
     // Blocks up to this size come from the heap, not from a mapping of their own.
-    static constexpr long HeapBlockBytes = 32L * 1024 * 1024;
+    static constexpr int HeapBlockBytes = 32 * 1024 * 1024;
     // Free memory up to this size stays at the heap's top until the rest.
-    static constexpr long BusyTopBytes = 32L * 1024 * 1024;
+    static constexpr int BusyTopBytes = 32 * 1024 * 1024;
 
     // Each drawing of a window takes and frees blocks the size of the
     // window; by itself the allocator maps such a block afresh, or hands the
