@@ -34,7 +34,7 @@ void FlushPacing::HoldEnded(QWidget *window)
         return;
     pacing->m_nextAt = 0;
     pacing->m_freeUntil = pacing->m_clock.elapsed() + FreeAfterHoldMs;
-    pacing->m_freeDrawings = FreeDrawingsAfterHold + 1;
+    pacing->m_freeDrawings = FreeDrawingsAfterHold;
 }
 
 bool FlushPacing::eventFilter(QObject *watched, QEvent *event)
@@ -60,7 +60,7 @@ void FlushPacing::Draw(QEvent *request)
     QCoreApplication::sendEvent(m_window, request);
     m_drawing = false;
     const qint64 ended = m_clock.elapsed();
-    const bool nextIsFree = ended < m_freeUntil && --m_freeDrawings > 0;
+    const bool nextIsFree = ended < m_freeUntil && m_freeDrawings-- > 0;
     m_nextAt = nextIsFree ? 0 : ended + std::min<qint64>(2 * (ended - started), LongestWaitMs);
 }
 
