@@ -56,6 +56,7 @@ CAutoComboBoxCtrl::~CAutoComboBoxCtrl()
 {
     m_dropped = false;
     delete m_drop.data();
+    delete m_spareDrop.data();
 }
 
 void CAutoComboBoxCtrl::CreateEdit()
@@ -387,11 +388,19 @@ QRect CAutoComboBoxCtrl::ButtonRect() const
     return QRect(width() - extent, 0, extent, height());
 }
 
+// One window serves every opening: a top-level window made and destroyed
+// for each address typed costs more than the rows it shows.
 void CAutoComboBoxCtrl::OpenDropDown(const ListItems &items)
 {
-    auto *drop = new CDropWnd(this, items, m_ctrlStyle);
+    CDropWnd *drop = m_spareDrop.data();
+    m_spareDrop = nullptr;
+    if (drop) {
+        drop->Reuse(items, m_ctrlStyle);
+    } else {
+        drop = new CDropWnd(this, items, m_ctrlStyle);
+        drop->Create();
+    }
     m_drop = drop;
-    drop->Create();
     if (m_font)
         drop->List()->setFont(*m_font);
     drop->show();
@@ -420,7 +429,7 @@ int CAutoComboBoxCtrl::OnCloseDropDown()
     m_drop = nullptr;
     drop->hide();
     m_dropped = false;
-    drop->deleteLater();
+    m_spareDrop = drop;
     update(ButtonRect());
     if (m_endedBySelection)
         m_endedBySelection = false;

@@ -156,6 +156,8 @@ private:
     std::unique_ptr<QFont> m_font;
     int m_ctrlStyle = ACBS_BORDER3D;
     QPointer<CDropWnd> m_drop;
+    // The drop-down closed last, hidden until the next opening.
+    QPointer<CDropWnd> m_spareDrop;
     bool m_dropped = false;
     ListItems m_items;
     int m_wheelSum = 0;

@@ -75,7 +75,6 @@ void CDropWnd::Create()
     m_grip = new QSizeGrip(this);
     setGeometry(Placement());
     m_scrollBar->Attach(m_list);
-    qApp->installEventFilter(this);
 }
 
 void CDropWnd::SetItems(const ListItems &items)
@@ -85,6 +84,14 @@ void CDropWnd::SetItems(const ListItems &items)
         return;
     m_list->SetItems(items);
     setGeometry(Placement());
+}
+
+void CDropWnd::Reuse(const ListItems &items, int styleFlags)
+{
+    m_style = styleFlags;
+    if (m_list)
+        m_list->SetCtrlStyle(styleFlags);
+    SetItems(items);
 }
 
 QRect CDropWnd::Placement() const
@@ -113,6 +120,20 @@ void CDropWnd::resizeEvent(QResizeEvent *event)
     m_list->setGeometry(0, 0, width() - sb, height());
     m_scrollBar->setGeometry(width() - sb, 0, sb, height() - sb);
     m_grip->setGeometry(width() - sb, height() - sb, sb, sb);
+}
+
+// Presses beyond the window are watched only while it shows: a hidden
+// window kept for the next opening must not take them.
+void CDropWnd::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    qApp->installEventFilter(this);
+}
+
+void CDropWnd::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    qApp->removeEventFilter(this);
 }
 
 void CDropWnd::CloseUp()

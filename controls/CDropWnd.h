@@ -37,6 +37,8 @@ public:
     void Create();
     // New rows for the window as it stands, which takes the place they need.
     void SetItems(const ListItems &items);
+    // The window again for a new opening: its style and rows as if new.
+    void Reuse(const ListItems &items, int styleFlags);
 
     static QRect ComputeGeometry(const GeometryInput &in);
 
@@ -46,6 +48,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -9,6 +9,7 @@
 #include "tests/common/TestProgram.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -24,6 +25,7 @@ private slots:
     void suggestions_data();
     void suggestions();
     void typingOnKeepsTheSuggestionWindow();
+    void closedSuggestionsOpenAgainInTheirWindow();
     void inlineCompletion();
     void backspaceStopsCompletion();
     void enterChoosesHighlightedSuggestion();
@@ -140,6 +142,39 @@ void AutoComboTest::typingOnKeepsTheSuggestionWindow()
     QCOMPARE(drop->height(), 2 * list->RowHeight());
     QTest::keyClicks(host.combo->Edit(), QStringLiteral("x"));
     QVERIFY(!host.combo->DropWindow());
+}
+
+// A closed drop-down waits hidden for the next address: its rows there are
+// new and fit, and while hidden it takes no press meant for another window.
+void AutoComboTest::closedSuggestionsOpenAgainInTheirWindow()
+{
+    Host host;
+    auto *button = new QPushButton(QStringLiteral("Go"), &host.window);
+    button->setGeometry(220, 10, 60, 24);
+    button->show();
+    QVERIFY(host.ready());
+    host.add({QStringLiteral("b10-one"), QStringLiteral("b11-one"), QStringLiteral("b12-two")});
+    QTest::keyClicks(host.combo->Edit(), QStringLiteral("-on"));
+    const QPointer<CDropWnd> drop = host.combo->DropWindow();
+    QVERIFY(drop);
+    QTest::keyClick(host.combo->Edit(), Qt::Key_Down);
+    QTest::keyClick(host.combo->Edit(), Qt::Key_Escape);
+    QVERIFY(!host.combo->DropWindow());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(drop);
+    QVERIFY(!drop->isVisible());
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(clicked.count(), 1);
+
+    host.combo->Edit()->setFocus();
+    host.combo->Edit()->clear();
+    QTest::keyClicks(host.combo->Edit(), QStringLiteral("-tw"));
+    QCOMPARE(host.combo->DropWindow(), drop.data());
+    QVERIFY(drop->isVisible());
+    QCOMPARE(rows(host.combo), QStringList{QStringLiteral("b12-two")});
+    QCOMPARE(drop->List()->currentRow(), -1);
+    QCOMPARE(drop->height(), drop->List()->RowHeight());
 }
 
 void AutoComboTest::inlineCompletion()
