@@ -659,8 +659,15 @@ bool CAutoComboBoxCtrl::HandleKey(QKeyEvent *event)
 
 bool CAutoComboBoxCtrl::KeepsSuggestions(const QKeyEvent *event) const
 {
+    if (!m_drop || m_dropped || !(m_ctrlStyle & ACBS_SUGGEST))
+        return false;
+    // The shift that types a capital, a colon or, with AltGr, a third
+    // character on a key is part of typing that character.
+    const int key = event->key();
+    if (key == Qt::Key_Shift || key == Qt::Key_AltGr || key == Qt::Key_CapsLock)
+        return true;
     const QString text = event->text();
-    return m_drop && !m_dropped && (m_ctrlStyle & ACBS_SUGGEST) && !text.isEmpty() && text.at(0).isPrint();
+    return !text.isEmpty() && text.at(0).isPrint();
 }
 
 bool CAutoComboBoxCtrl::SelectsWhole(Qt::FocusReason reason)

@@ -132,6 +132,10 @@ void AutoComboTest::typingOnKeepsTheSuggestionWindow()
     QCOMPARE(list->count(), 3);
     QTest::keyClick(host.combo->Edit(), Qt::Key_Down);
     QCOMPARE(list->currentRow(), 0);
+    // The shift that a capital or a colon needs is part of typing it.
+    QTest::keyPress(host.combo->Edit(), Qt::Key_Shift);
+    QCOMPARE(host.combo->DropWindow(), drop.data());
+    QTest::keyRelease(host.combo->Edit(), Qt::Key_Shift, Qt::ShiftModifier);
     QTest::keyClicks(host.combo->Edit(), QStringLiteral("e"));
     QCOMPARE(host.combo->DropWindow(), drop.data());
     QVERIFY(drop->isVisible());
