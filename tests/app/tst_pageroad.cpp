@@ -240,6 +240,8 @@ void PageRoadTest::propertiesShowAddressProtocolAndType()
 {
     CWebView *view = OpenWindow(QStringLiteral("/plain.html"));
     QVERIFY(view);
+    // On a loaded machine the engine can end the load before it has the title.
+    QTRY_COMPARE_WITH_TIMEOUT(view->Page()->title(), QStringLiteral("Plain Page"), PageLoadTimeoutMs);
     QString address, protocol, type, title;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
