@@ -454,9 +454,14 @@ void CWebFrame::ShowWndCaption()
     OnUpdateUI(Message::WParamOf(Message::WebFrame::FrameState::Caption), IsCaptionHidden() ? 0 : 1);
 }
 
+bool CWebFrame::PublishesCommandStates() const
+{
+    return IsActiveWebWindow() && !IsClosing() && !m_closed;
+}
+
 void CWebFrame::PublishCommandStates()
 {
-    if (!IsActiveWebWindow() || IsClosing() || m_closed)
+    if (!PublishesCommandStates())
         return;
     const bool web = m_viewKind == CWebThread::KindWeb;
     const bool view = web || m_viewKind == CWebThread::KindFile;
@@ -464,10 +469,30 @@ void CWebFrame::PublishCommandStates()
         EnableCommand(id, web);
     for (const int id : pageCommands)
         EnableCommand(id, view);
-    const bool fileBack = m_viewKind == CWebThread::KindFile && m_thread && m_thread->CanGoBackFromFileView();
-    EnableCommand(Command::Back, web ? m_canGoBack : fileBack);
-    EnableCommand(Command::Forward, web && m_canGoForward);
-    EnableCommand(Command::Stop, web && m_loading);
+    for (const int id : {Command::Back, Command::Forward, Command::Stop})
+        EnableCommand(id, PageCommandState(id));
+}
+
+// A page's back, forward or stop changes several times a navigation: each
+// change tells its own command, and the others stand as they were told.
+void CWebFrame::PublishCommandState(int id)
+{
+    if (PublishesCommandStates())
+        EnableCommand(id, PageCommandState(id));
+}
+
+bool CWebFrame::PageCommandState(int id) const
+{
+    const bool web = m_viewKind == CWebThread::KindWeb;
+    switch (id) {
+    case Command::Back:
+        return web ? m_canGoBack
+                   : m_viewKind == CWebThread::KindFile && m_thread && m_thread->CanGoBackFromFileView();
+    case Command::Forward:
+        return web && m_canGoForward;
+    default:
+        return web && m_loading;
+    }
 }
 
 LResult CWebFrame::OnUpdateUI(WParam code, LParam value)
@@ -482,16 +507,16 @@ LResult CWebFrame::OnUpdateUI(WParam code, LParam value)
         return m_viewKind == CWebThread::KindNone ? 1 : 0;
     case Command::Back:
         m_canGoBack = value == 1;
-        PublishCommandStates();
+        PublishCommandState(Command::Back);
         return 1;
     case Command::Forward:
         m_canGoForward = value == 1;
-        PublishCommandStates();
+        PublishCommandState(Command::Forward);
         return 1;
     case Command::Stop: {
         const bool ended = m_loading && value != 1;
         m_loading = value == 1;
-        PublishCommandStates();
+        PublishCommandState(Command::Stop);
         // A load that ends without a new title ends the hold of a typed
         // address; a new view's report that nothing loads yet does not.
         if (ended)

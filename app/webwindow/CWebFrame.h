@@ -94,6 +94,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool PublishesCommandStates() const;
+    void PublishCommandState(int id);
+    // Back's, Forward's or Stop's state by the page.
+    bool PageCommandState(int id) const;
     bool StartThread(CWebThread *thread);
     Platform::LResult HandleMessage(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
     void OnCloseWindow(bool noReport);

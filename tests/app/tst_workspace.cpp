@@ -16,6 +16,7 @@
 #include "core/options/WindowsOptions.h"
 #include "core/records/ListEx.h"
 #include "core/windows/MainFrameState.h"
+#include "core/windows/TargetWindows.h"
 #include "core/windows/MaximizeAllMode.h"
 #include "gui/CAddressBar.h"
 #include "gui/CTalMenu.h"
@@ -29,6 +30,7 @@
 #include "platform/Messenger.h"
 #include "tests/common/ChooseFile.h"
 #include "tests/common/MainFrameFixture.h"
+#include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/common/WaitUntil.h"
@@ -54,6 +56,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -105,6 +108,7 @@ private slots:
     void arrangeMenuOpensAtItsButton();
     void commandStatesFollowTheActiveWindow();
     void commandStatesAfterLockAndUnlock();
+    void pageStateChangeTellsItsCommandAlone();
     void pageKeys();
     void textSizeKeys_data();
     void textSizeKeys();
@@ -610,6 +614,34 @@ void WorkspaceTest::commandStatesFollowTheActiveWindow()
 }
 
 // Locking and unlocking refreshes every bar: the states stay the page's.
+// Back, Forward and Stop change several times a navigation: each change
+// tells the bars its own command, not every page command again.
+void WorkspaceTest::pageStateChangeTellsItsCommandAlone()
+{
+    CWebFrame *frame = OpenWindow("/a");
+    QVERIFY(frame);
+    QTRY_VERIFY(MenuEnabled(Command::Refresh));
+    QTRY_VERIFY(!MenuEnabled(Command::Stop));
+    MessageRecorder bars;
+    const Platform::Hwnd panel = WinMsgCom::TargetWindows::Get(WinMsgCom::TargetToolbarPanel);
+    {
+        WinMsgCom::TargetWindows::Set(WinMsgCom::TargetToolbarPanel, bars.handle());
+        const auto restore = qScopeGuard([panel] { WinMsgCom::TargetWindows::Set(WinMsgCom::TargetToolbarPanel, panel); });
+        for (const int command : {Command::Back, Command::Forward, Command::Stop}) {
+            bars.received.clear();
+            Messenger::sendMessage(frame->handle(), Message::CommandState, command, 1);
+            QCOMPARE(bars.count(Message::CommandState), 1);
+            QCOMPARE(int(bars.received.first().wParam), command);
+            QCOMPARE(bars.received.first().lParam, Platform::LParam(1));
+        }
+    }
+    for (const int command : {Command::Back, Command::Forward, Command::Stop})
+        Messenger::sendMessage(frame->handle(), Message::CommandState, command, 0);
+    QVERIFY(!MenuEnabled(Command::Back));
+    QVERIFY(!ButtonEnabled(Command::StopButton));
+    QVERIFY(MenuEnabled(Command::Refresh));
+}
+
 void WorkspaceTest::commandStatesAfterLockAndUnlock()
 {
     QVERIFY(OpenWindow("/a"));
