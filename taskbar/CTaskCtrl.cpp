@@ -677,9 +677,15 @@ void CTaskCtrl::SyncTabs()
         removeTab(count() - 1);
     while (count() < m_model.TabCount())
         addTab(QString());
+    // The tab bar lays itself and its parents out again at each text it is
+    // given, even an unchanged one: only what changed is given to it.
     for (int tab = 0; tab < count(); ++tab) {
-        setTabText(tab, m_model.TabText(tab));
-        setTabIcon(tab, Image(m_model.TabImage(tab)));
+        const QString text = m_model.TabText(tab);
+        if (tabText(tab) != text)
+            setTabText(tab, text);
+        const QIcon icon = Image(m_model.TabImage(tab));
+        if (tabIcon(tab).cacheKey() != icon.cacheKey())
+            setTabIcon(tab, icon);
     }
     if (m_model.Current() >= 0)
         setCurrentIndex(m_model.Current());

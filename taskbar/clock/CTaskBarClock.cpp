@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFontMetrics>
-#include <QHBoxLayout>
 
 namespace {
 
@@ -46,15 +45,16 @@ bool CTaskBarClock::Create(QWidget *parent)
     setParent(parent);
     DialogTemplate::setId(this, ControlId);
     DialogHelpers::SetWindowFont(this, nullptr);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The button fills the pane by hand, not by a layout: a layout would lay
+    // the task panel and the main window out again at each second's text,
+    // while the pane's size only follows its width and font.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_button = new CBmpButton(this);
     DialogTemplate::setId(m_button, IDC_CLOCK);
     m_button->SetFlat(true);
     m_button->SetDrawBorder(false);
     m_button->setFocusPolicy(Qt::NoFocus);
-    m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    layout->addWidget(m_button);
+    m_button->setGeometry(rect());
     connect(m_button, &QPushButton::clicked, this, &CTaskBarClock::OnClicked);
     if (!createHandle())
         return false;
@@ -94,6 +94,24 @@ void CTaskBarClock::UpdateLayout()
     if (!m_button)
         return;
     setFixedWidth(ClockWidth());
+    updateGeometry();
+}
+
+QSize CTaskBarClock::sizeHint() const
+{
+    return m_button ? m_button->sizeHint() : QWidget::sizeHint();
+}
+
+QSize CTaskBarClock::minimumSizeHint() const
+{
+    return m_button ? m_button->minimumSizeHint() : QWidget::minimumSizeHint();
+}
+
+void CTaskBarClock::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_button)
+        m_button->setGeometry(rect());
 }
 
 CClockThread *CTaskBarClock::Thread() const

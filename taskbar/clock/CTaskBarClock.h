@@ -40,6 +40,9 @@ public:
     // Message::Clock::Text: the clock's text.
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     QString LastText() const { return m_lastText; }
     CBmpButton *Button() const { return m_button; }
     CClockThread *Thread() const;
@@ -47,6 +50,9 @@ public:
     static CCalendarPopupDlg *CalendarPopup(bool make);
 
     void OnClicked();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Room either side of the text inside the pane.

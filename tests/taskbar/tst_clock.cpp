@@ -36,6 +36,7 @@ private slots:
     void paneShowsItsWholeText();
     void paneDrawsEveryPixelOfItsText();
     void paneThatGoesStopsItsThread();
+    void secondsLayNothingOut();
     void disabledClockHasNoWidth();
     void clickTogglesTheCalendar();
     void calendarOpensAtItsAnchor();
@@ -173,6 +174,44 @@ void ClockTest::paneThatGoesStopsItsThread()
     pane.reset();
     // The thread has ended and deletes itself; what it still posted is dropped.
     QTRY_VERIFY(!thread);
+}
+
+// Each second's text is drawn in the pane as it stands: the bar that holds
+// it, and the main window above, are not laid out again for it.
+void ClockTest::secondsLayNothingOut()
+{
+    Options().SetFormat(u"%S"_s);
+    QWidget bar;
+    CTaskBarClock pane;
+    QVERIFY(pane.Create(&bar));
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QTRY_VERIFY(!pane.LastText().isEmpty());
+    QCOMPARE(pane.Button()->geometry(), pane.rect());
+    QCoreApplication::processEvents();
+
+    struct LayoutCounter : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::LayoutRequest;
+            return false;
+        }
+    } layouts;
+    bar.installEventFilter(&layouts);
+    const QString first = pane.LastText();
+    QTRY_VERIFY_WITH_TIMEOUT(pane.LastText() != first, 3000);
+    QCoreApplication::processEvents();
+    QCOMPARE(pane.Button()->text(), pane.LastText());
+    QCOMPARE(layouts.count, 0);
+
+    // A pane made wider still tells its bar, and its button fills it.
+    Options().SetWidth(230);
+    pane.ApplyOptions();
+    QCoreApplication::processEvents();
+    QVERIFY(layouts.count > 0);
+    QCOMPARE(pane.width(), 230);
+    QCOMPARE(pane.Button()->geometry(), pane.rect());
 }
 
 void ClockTest::disabledClockHasNoWidth()

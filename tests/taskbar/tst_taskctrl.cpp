@@ -18,6 +18,7 @@
 #include "tests/common/TestProgram.h"
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMap>
 #include <QMouseEvent>
@@ -97,6 +98,27 @@ IconObjectEx::SiteIcon MakeIcon(quint32 id, const QString &domain, Qt::GlobalCol
     return icon;
 }
 
+// Counts the events of one type its watched objects receive.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QEvent::Type type, int *count)
+        : m_type(type), m_count(count)
+    {
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int *m_count;
+};
+
 QList<int> WindowCommands(const CTalMenu &menu)
 {
     QList<int> commands;
@@ -134,6 +156,7 @@ private slots:
     void closingTheLastWindowResetsTheImages();
     void kindPicturesAreDecodedOnceForEveryBar();
     void gradientLookDrawsTheTabs();
+    void unchangedTabsLeaveTheLayoutAlone();
     void idleWatch_data();
     void idleWatch();
 
@@ -572,6 +595,39 @@ void TaskCtrlTest::kindPicturesAreDecodedOnceForEveryBar()
     grouping.RemoveWindow(1);
     QCOMPARE(grouping.GetCount(false), 0);
     QCOMPARE(keys(grouping), first);
+}
+
+// A window's report that changes nothing on its tab lays nothing out again:
+// each layout of the bar's parent goes up to the main window.
+void TaskCtrlTest::unchangedTabsLeaveTheLayoutAlone()
+{
+    QWidget strip;
+    auto *row = new QHBoxLayout(&strip);
+    auto *bar = new CTaskBar;
+    row->addWidget(bar);
+    bar->SetFrames(&m_frames);
+    bar->Initialize(CTaskCtrl::StandardButtons, 30);
+    QVERIFY(bar->AddWindow(MakeWindow(1, QStringLiteral("a"))));
+    QVERIFY(bar->SetSiteIcon(MakeIcon(1, QStringLiteral("a"), Qt::green)));
+    strip.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&strip));
+    QCoreApplication::processEvents();
+
+    int layouts = 0;
+    EventCounter counter(QEvent::LayoutRequest, &layouts);
+    strip.installEventFilter(&counter);
+    CTaskCtrl::Window same = MakeWindow(1, QStringLiteral("a"));
+    same.icon = bar->Model().FindWindow(1)->icon;
+    QVERIFY(bar->UpdateWindow(same));
+    QVERIFY(bar->UpdateLabel(1, same.label));
+    QVERIFY(bar->SetSiteIcon(MakeIcon(1, QStringLiteral("a"), Qt::green)));
+    QCoreApplication::processEvents();
+    QCOMPARE(layouts, 0);
+
+    QVERIFY(bar->UpdateLabel(1, QStringLiteral("a page with a longer title")));
+    QCoreApplication::processEvents();
+    QVERIFY(bar->tabText(0).startsWith(QStringLiteral("a page with a longer title")));
+    QVERIFY(layouts > 0);
 }
 
 // The bar starts in its drawn look: each tab is filled from the top down
