@@ -1,6 +1,7 @@
 #include "app/webwindow/CWebFrame.h"
 
 #include "app/shell/PumpPendingMessages.h"
+#include "app/webwindow/CWebFrameClient.h"
 #include "app/webwindow/CWebThread.h"
 #include "app/webwindow/FramePlacement.h"
 #include "app/webwindow/TextSizeProfile.h"
@@ -46,7 +47,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QStyle>
-#include <QVBoxLayout>
 
 #include <exception>
 
@@ -92,16 +92,12 @@ CWebFrame::CWebFrame()
         XmlObj::CDocType::Instance().AddPattern(QStringLiteral(".rss"));
         XmlObj::CDocType::Instance().AddPattern(QStringLiteral(".RSS"));
     }
-    auto *client = new QWidget;
-    auto *layout = new QVBoxLayout(client);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *client = new CWebFrameClient;
     m_viewArea = new QWidget(client);
     m_viewArea->installEventFilter(this);
-    layout->addWidget(m_viewArea, 1);
     m_statusBar = new WinMsgCom::CWebStatus(client);
     m_statusBar->setFixedHeight(StatusBarHeight);
-    layout->addWidget(m_statusBar);
+    client->SetParts(m_viewArea, m_statusBar);
     setWidget(client);
     SetKindIcon(0);
 }

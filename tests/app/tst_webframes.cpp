@@ -80,6 +80,7 @@ private slots:
     void windowStates();
     void statusPanes_data();
     void statusPanes();
+    void statusChangesLayOutNothingAboveTheBar();
     void autoRefreshReloads();
     void idleWindowCloses_data();
     void idleWindowCloses();
@@ -540,6 +541,51 @@ void WebFramesTest::statusPanes()
     // The view fills the window above the bar.
     if (!closedFirst)
         QTRY_COMPARE(frame->Thread()->WebView()->geometry().bottom() + 1, frame->ViewArea()->height());
+}
+
+// Each text and picture of the status bar is placed within the bar: the
+// window, and the area that holds the windows, are not laid out again.
+void WebFramesTest::statusChangesLayOutNothingAboveTheBar()
+{
+    CWebFrame *frame = Open(Url("/a"));
+    QVERIFY(frame);
+    WinMsgCom::CWebStatus *bar = frame->StatusBar();
+    QWidget *client = frame->widget();
+    QTRY_VERIFY(frame->Thread()->WebView());
+    Settle();
+    QCOMPARE(bar->geometry(), QRect(0, client->height() - CWebFrame::StatusBarHeight, client->width(),
+                                    CWebFrame::StatusBarHeight));
+    QCOMPARE(frame->ViewArea()->geometry(), QRect(0, 0, client->width(), client->height() - CWebFrame::StatusBarHeight));
+
+    struct LayoutCounter : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::LayoutRequest;
+            return false;
+        }
+    } layouts;
+    frame->installEventFilter(&layouts);
+    m_frame->GetMdiClient()->viewport()->installEventFilter(&layouts);
+    bar->SetPaneText(0, QStringLiteral("Opening a page with a long address on a slow site..."));
+    WinMsgCom::CWebStatusOption option;
+    option.SetKind(WinMsgCom::CWebStatus::KindNotice);
+    option.SetState(true);
+    QCOMPARE(Messenger::sendMessage(frame->handle(), Message::Status,
+                                    Message::WParamOf(Message::StatusKind::StatusOption), LParam(&option)),
+             1);
+    bar->SetPaneText(0, QString());
+    Settle();
+    QCOMPARE(layouts.count, 0);
+    QVERIFY(bar->IsShown(WinMsgCom::CWebStatus::KindNotice));
+
+    // A new size places both again: the bar at the foot, the views above it.
+    frame->resize(frame->width() - 40, frame->height() - 30);
+    Settle();
+    QCOMPARE(bar->geometry(), QRect(0, client->height() - CWebFrame::StatusBarHeight, client->width(),
+                                    CWebFrame::StatusBarHeight));
+    QTRY_COMPARE(frame->Thread()->WebView()->geometry(), frame->ViewArea()->rect());
+    QCOMPARE(frame->ViewArea()->height(), client->height() - CWebFrame::StatusBarHeight);
 }
 
 void WebFramesTest::autoRefreshReloads()
