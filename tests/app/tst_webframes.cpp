@@ -17,6 +17,7 @@
 #include "core/messages/MainFrameMessages.h"
 #include "core/options/WindowsOptions.h"
 #include "gui/CWebStatus.h"
+#include "tests/common/LayoutWatch.h"
 #include "platform/Messenger.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
@@ -557,16 +558,9 @@ void WebFramesTest::statusChangesLayOutNothingAboveTheBar()
                                     CWebFrame::StatusBarHeight));
     QCOMPARE(frame->ViewArea()->geometry(), QRect(0, 0, client->width(), client->height() - CWebFrame::StatusBarHeight));
 
-    struct LayoutCounter : QObject {
-        int count = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            count += event->type() == QEvent::LayoutRequest;
-            return false;
-        }
-    } layouts;
-    frame->installEventFilter(&layouts);
-    m_frame->GetMdiClient()->viewport()->installEventFilter(&layouts);
+    LayoutWatch layouts;
+    layouts.Watch(frame);
+    layouts.Watch(m_frame->GetMdiClient()->viewport());
     bar->SetPaneText(0, QStringLiteral("Opening a page with a long address on a slow site..."));
     WinMsgCom::CWebStatusOption option;
     option.SetKind(WinMsgCom::CWebStatus::KindNotice);

@@ -9,6 +9,7 @@
 #include "taskbar/clock/CClockConfigDlg.h"
 #include "taskbar/clock/CClockThread.h"
 #include "taskbar/clock/CTaskBarClock.h"
+#include "tests/common/LayoutWatch.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
@@ -190,15 +191,8 @@ void ClockTest::secondsLayNothingOut()
     QCOMPARE(pane.Button()->geometry(), pane.rect());
     QCoreApplication::processEvents();
 
-    struct LayoutCounter : QObject {
-        int count = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            count += event->type() == QEvent::LayoutRequest;
-            return false;
-        }
-    } layouts;
-    bar.installEventFilter(&layouts);
+    LayoutWatch layouts;
+    layouts.Watch(&bar);
     const QString first = pane.LastText();
     QTRY_VERIFY_WITH_TIMEOUT(pane.LastText() != first, 3000);
     QCoreApplication::processEvents();

@@ -11,6 +11,7 @@
 #include "taskbar/CTaskBar.h"
 #include "taskbar/CTaskBarEx.h"
 #include "taskbar/CWindowDomainDlg.h"
+#include "tests/common/LayoutWatch.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/StandInWebWindows.h"
 #include "tests/common/TaliroTestCase.h"
@@ -97,27 +98,6 @@ IconObjectEx::SiteIcon MakeIcon(quint32 id, const QString &domain, Qt::GlobalCol
     icon.SetIcon(image);
     return icon;
 }
-
-// Counts the events of one type its watched objects receive.
-class EventCounter : public QObject
-{
-public:
-    EventCounter(QEvent::Type type, int *count)
-        : m_type(type), m_count(count)
-    {
-    }
-
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == m_type)
-            ++*m_count;
-        return false;
-    }
-
-private:
-    QEvent::Type m_type;
-    int *m_count;
-};
 
 QList<int> WindowCommands(const CTalMenu &menu)
 {
@@ -613,21 +593,20 @@ void TaskCtrlTest::unchangedTabsLeaveTheLayoutAlone()
     QVERIFY(QTest::qWaitForWindowExposed(&strip));
     QCoreApplication::processEvents();
 
-    int layouts = 0;
-    EventCounter counter(QEvent::LayoutRequest, &layouts);
-    strip.installEventFilter(&counter);
+    LayoutWatch layouts;
+    layouts.Watch(&strip);
     CTaskCtrl::Window same = MakeWindow(1, QStringLiteral("a"));
     same.icon = bar->Model().FindWindow(1)->icon;
     QVERIFY(bar->UpdateWindow(same));
     QVERIFY(bar->UpdateLabel(1, same.label));
     QVERIFY(bar->SetSiteIcon(MakeIcon(1, QStringLiteral("a"), Qt::green)));
     QCoreApplication::processEvents();
-    QCOMPARE(layouts, 0);
+    QCOMPARE(layouts.count, 0);
 
     QVERIFY(bar->UpdateLabel(1, QStringLiteral("a page with a longer title")));
     QCoreApplication::processEvents();
     QVERIFY(bar->tabText(0).startsWith(QStringLiteral("a page with a longer title")));
-    QVERIFY(layouts > 0);
+    QVERIFY(layouts.count > 0);
 }
 
 // The bar starts in its drawn look: each tab is filled from the top down
