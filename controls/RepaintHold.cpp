@@ -1,7 +1,5 @@
 #include "controls/RepaintHold.h"
 
-#include "controls/FlushPacing.h"
-
 #include <QCoreApplication>
 #include <QEvent>
 #include <QExposeEvent>
@@ -90,7 +88,6 @@ void RepaintHold::End()
     if (!m_updateWaiting)
         return;
     m_updateWaiting = false;
-    FlushPacing::HoldEnded(m_window);
     // The repaint manager still counts its request as sent: this one stands in for it.
     QCoreApplication::postEvent(m_window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
 }

@@ -17,7 +17,6 @@
 #include "content/feeds/CRSSPanel.h"
 #include "content/search/CSearchPanel.h"
 #include "controls/CFolderChooser.h"
-#include "controls/FlushPacing.h"
 #include "controls/RepaintHold.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/options/AutoUpdateOptions.h"
@@ -113,7 +112,6 @@ bool MainFrameStartup::LoadFrame()
     // each time through the graphics stack; it shows whole once it is built,
     // after the first page has its title.
     RepaintHold::Hold(&m_frame, s_firstPagePaintHoldMs);
-    FlushPacing::Install(&m_frame);
     if (!m_frame.createHandle())
         return false;
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, m_frame.handle());

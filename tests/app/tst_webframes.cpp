@@ -16,6 +16,7 @@
 #include "core/windows/TargetWindows.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/options/WindowsOptions.h"
+#include "controls/RepaintHold.h"
 #include "gui/CWebStatus.h"
 #include "tests/common/LayoutWatch.h"
 #include "platform/Messenger.h"
@@ -30,6 +31,8 @@
 #include "webview/CWebViewDlg.h"
 
 #include <QMdiArea>
+#include <QPainter>
+#include <QThread>
 #include <QtTest>
 
 #include <algorithm>
@@ -82,6 +85,7 @@ private slots:
     void statusPanes_data();
     void statusPanes();
     void statusChangesLayOutNothingAboveTheBar();
+    void changesAreDrawnRightAfterASlowDrawing();
     void autoRefreshReloads();
     void idleWindowCloses_data();
     void idleWindowCloses();
@@ -580,6 +584,38 @@ void WebFramesTest::statusChangesLayOutNothingAboveTheBar()
                                     CWebFrame::StatusBarHeight));
     QTRY_COMPARE(frame->Thread()->WebView()->geometry(), frame->ViewArea()->rect());
     QCOMPARE(frame->ViewArea()->height(), client->height() - CWebFrame::StatusBarHeight);
+}
+
+// The main window draws each change at the next turn of the event loop,
+// however long its last drawing took: a page's first frame does not wait
+// behind the drawing of the status or the progress that came just before it.
+void WebFramesTest::changesAreDrawnRightAfterASlowDrawing()
+{
+    struct SlowPart : QWidget {
+        int value = 0;
+        int drawn = -1;
+        using QWidget::QWidget;
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter(this).drawText(rect(), QString::number(value));
+            drawn = value;
+            QThread::msleep(20);
+        }
+    };
+    CWebFrame *frame = Open(Url("/a"));
+    QVERIFY(frame);
+    QTRY_VERIFY(!RepaintHold::IsHeld(m_frame));
+    auto *part = new SlowPart(m_frame);
+    part->setGeometry(0, 0, 40, 20);
+    part->show();
+    QTRY_COMPARE(part->drawn, 0);
+    for (int value = 1; value <= 3; ++value) {
+        part->value = value;
+        part->update();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(part->drawn, value);
+    }
+    delete part;
 }
 
 void WebFramesTest::autoRefreshReloads()
