@@ -23,19 +23,23 @@ int CWebFrameClient::StatusHeight() const
     return qBound(m_statusBar->minimumHeight(), m_statusBar->sizeHint().height(), m_statusBar->maximumHeight());
 }
 
-// As a column of the two would ask: the wider, and their heights together.
 QSize CWebFrameClient::sizeHint() const
 {
-    const QSize area = m_viewArea ? m_viewArea->sizeHint().expandedTo(QSize(0, 0)) : QSize(0, 0);
-    const int barWidth = StatusHeight() > 0 ? m_statusBar->sizeHint().width() : 0;
-    return QSize(qMax(area.width(), barWidth), area.height() + StatusHeight());
+    return ColumnHint(&QWidget::sizeHint);
 }
 
 QSize CWebFrameClient::minimumSizeHint() const
 {
-    const QSize area = m_viewArea ? m_viewArea->minimumSizeHint().expandedTo(QSize(0, 0)) : QSize(0, 0);
-    const int barWidth = StatusHeight() > 0 ? m_statusBar->minimumSizeHint().width() : 0;
-    return QSize(qMax(area.width(), barWidth), area.height() + StatusHeight());
+    return ColumnHint(&QWidget::minimumSizeHint);
+}
+
+// As a column of the two would ask: the wider, and their heights together.
+QSize CWebFrameClient::ColumnHint(QSize (QWidget::*hint)() const) const
+{
+    const QSize area = m_viewArea ? (m_viewArea.data()->*hint)().expandedTo(QSize(0, 0)) : QSize(0, 0);
+    const int statusHeight = StatusHeight();
+    const int barWidth = statusHeight > 0 ? (m_statusBar.data()->*hint)().width() : 0;
+    return QSize(qMax(area.width(), barWidth), area.height() + statusHeight);
 }
 
 bool CWebFrameClient::event(QEvent *event)

@@ -27,6 +27,8 @@ protected:
 
 private:
     int StatusHeight() const;
+    // The size hint, or the minimum one, of the two in a column.
+    QSize ColumnHint(QSize (QWidget::*hint)() const) const;
     void Place();
 
     QPointer<QWidget> m_viewArea;

@@ -561,6 +561,9 @@ void WebFramesTest::statusChangesLayOutNothingAboveTheBar()
     QCOMPARE(bar->geometry(), QRect(0, client->height() - CWebFrame::StatusBarHeight, client->width(),
                                     CWebFrame::StatusBarHeight));
     QCOMPARE(frame->ViewArea()->geometry(), QRect(0, 0, client->width(), client->height() - CWebFrame::StatusBarHeight));
+    // It asks for the room of a column of the two: the bar's width, the bar's height.
+    QCOMPARE(client->sizeHint(), QSize(bar->sizeHint().width(), CWebFrame::StatusBarHeight));
+    QCOMPARE(client->minimumSizeHint(), QSize(bar->minimumSizeHint().width(), CWebFrame::StatusBarHeight));
 
     LayoutWatch layouts;
     layouts.Watch(frame);
