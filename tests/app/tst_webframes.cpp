@@ -558,9 +558,11 @@ void WebFramesTest::statusChangesLayOutNothingAboveTheBar()
     QWidget *client = frame->widget();
     QTRY_VERIFY(frame->Thread()->WebView());
     Settle();
-    QCOMPARE(bar->geometry(), QRect(0, client->height() - CWebFrame::StatusBarHeight, client->width(),
-                                    CWebFrame::StatusBarHeight));
-    QCOMPARE(frame->ViewArea()->geometry(), QRect(0, 0, client->width(), client->height() - CWebFrame::StatusBarHeight));
+    const auto foot = [client] {
+        return QRect(0, client->height() - CWebFrame::StatusBarHeight, client->width(), CWebFrame::StatusBarHeight);
+    };
+    QCOMPARE(bar->geometry(), foot());
+    QCOMPARE(frame->ViewArea()->geometry(), QRect(0, 0, client->width(), foot().top()));
     // It asks for the room of a column of the two: the bar's width, the bar's height.
     QCOMPARE(client->sizeHint(), QSize(bar->sizeHint().width(), CWebFrame::StatusBarHeight));
     QCOMPARE(client->minimumSizeHint(), QSize(bar->minimumSizeHint().width(), CWebFrame::StatusBarHeight));
@@ -583,10 +585,9 @@ void WebFramesTest::statusChangesLayOutNothingAboveTheBar()
     // A new size places both again: the bar at the foot, the views above it.
     frame->resize(frame->width() - 40, frame->height() - 30);
     Settle();
-    QCOMPARE(bar->geometry(), QRect(0, client->height() - CWebFrame::StatusBarHeight, client->width(),
-                                    CWebFrame::StatusBarHeight));
+    QCOMPARE(bar->geometry(), foot());
     QTRY_COMPARE(frame->Thread()->WebView()->geometry(), frame->ViewArea()->rect());
-    QCOMPARE(frame->ViewArea()->height(), client->height() - CWebFrame::StatusBarHeight);
+    QCOMPARE(frame->ViewArea()->height(), foot().top());
 }
 
 // The main window draws each change at the next turn of the event loop,
