@@ -18,7 +18,7 @@
 #include "core/options/WindowsOptions.h"
 #include "controls/RepaintHold.h"
 #include "gui/CWebStatus.h"
-#include "tests/common/LayoutWatch.h"
+#include "tests/common/EventCount.h"
 #include "platform/Messenger.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
@@ -567,7 +567,7 @@ void WebFramesTest::statusChangesLayOutNothingAboveTheBar()
     QCOMPARE(client->sizeHint(), QSize(bar->sizeHint().width(), CWebFrame::StatusBarHeight));
     QCOMPARE(client->minimumSizeHint(), QSize(bar->minimumSizeHint().width(), CWebFrame::StatusBarHeight));
 
-    LayoutWatch layouts;
+    EventCount layouts(QEvent::LayoutRequest);
     layouts.Watch(frame);
     layouts.Watch(m_frame->GetMdiClient()->viewport());
     bar->SetPaneText(0, QStringLiteral("Opening a page with a long address on a slow site..."));

@@ -1,6 +1,7 @@
 #include "controls/CReportCtrl.h"
 #include "controls/CReportHeaderCtrl.h"
 #include "platform/Registry.h"
+#include "tests/common/EventCount.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
@@ -97,16 +98,6 @@ int countColour(const QImage &image, const QRect &area, const QColor &colour)
             n += image.pixelColor(x, y) == colour ? 1 : 0;
     return n;
 }
-
-struct PaintCounter : QObject
-{
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
 
 } // namespace
 
@@ -228,18 +219,18 @@ void ReportOptionsTest::redrawOffHoldsPainting()
 {
     CReportCtrl ctrl;
     setUpRows(ctrl, 2);
-    PaintCounter counter;
-    ctrl.viewport()->installEventFilter(&counter);
+    EventCount paints(QEvent::Paint);
+    paints.Watch(ctrl.viewport());
     ctrl.SetRedraw(false);
     QVERIFY(!ctrl.GetRedraw());
     ctrl.Model().SetItemText(0, 0, u"changed"_s);
     ctrl.viewport()->repaint();
-    QCOMPARE(counter.paints, 0);
+    QCOMPARE(paints.count, 0);
     ctrl.SetRedraw(true);
-    QVERIFY(counter.paints > 0);
-    const int before = counter.paints;
+    QVERIFY(paints.count > 0);
+    const int before = paints.count;
     ctrl.InvalidateItem(1, true);
-    QVERIFY(counter.paints > before);
+    QVERIFY(paints.count > before);
 }
 
 void ReportOptionsTest::notifyMaskSilencesCodes_data()

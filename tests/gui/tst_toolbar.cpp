@@ -23,6 +23,7 @@
 #include "gui/CTalToolbar.h"
 #include "gui/CToolBarButton.h"
 #include "platform/MessageReceiver.h"
+#include "tests/common/EventCount.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/StandInWebWindows.h"
 #include "tests/common/TaliroTestCase.h"
@@ -38,23 +39,6 @@
 #include <QtTest>
 
 namespace {
-
-// Counts the events of one type that reach the watched object.
-class EventCounter : public QObject
-{
-public:
-    EventCounter(QEvent::Type type, int &count) : m_type(type), m_count(count) {}
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == m_type)
-            ++m_count;
-        return false;
-    }
-
-private:
-    QEvent::Type m_type;
-    int &m_count;
-};
 
 using Recorder = MessageRecorder;
 using namespace Qt::StringLiterals;
@@ -494,9 +478,8 @@ void ToolbarTest::backAndForwardListsFromRightClickAndHold()
     QVERIFY(QTest::qWaitForWindowExposed(&toolbar));
     QSignalSpy lists(&toolbar, &CToolBarEx::dropDownRequested);
     // The right click's menu event stays with the button: no menu of the bars over the list.
-    int barMenus = 0;
-    EventCounter counter(QEvent::ContextMenu, barMenus);
-    toolbar.installEventFilter(&counter);
+    EventCount barMenus(QEvent::ContextMenu);
+    barMenus.Watch(&toolbar);
     for (int command : {Command::BackButton, Command::ForwardButton}) {
         CToolBarButton *button = toolbar.ButtonOf(command);
         QVERIFY(button->isEnabled());
@@ -524,12 +507,12 @@ void ToolbarTest::backAndForwardListsFromRightClickAndHold()
         QCOMPARE(lists.count(), 0);
     }
     QCOMPARE(panel.count(Message::Bars::ContextMenu), 0);
-    QCOMPARE(barMenus, 0);
+    QCOMPARE(barMenus.count, 0);
     // Other buttons keep the plain press and the bar's own menu.
     CToolBarButton *other = toolbar.ButtonOf(Command::RefreshButton);
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), other->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(other, &menuEvent);
-    QCOMPARE(barMenus, 1);
+    QCOMPARE(barMenus.count, 1);
     QVERIFY(!other->HoldOpensDropDown());
     QVERIFY(toolbar.ButtonOf(Command::BackButton)->HoldOpensDropDown());
 }

@@ -9,7 +9,7 @@
 #include "taskbar/clock/CClockConfigDlg.h"
 #include "taskbar/clock/CClockThread.h"
 #include "taskbar/clock/CTaskBarClock.h"
-#include "tests/common/LayoutWatch.h"
+#include "tests/common/EventCount.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
@@ -191,7 +191,7 @@ void ClockTest::secondsLayNothingOut()
     QCOMPARE(pane.Button()->geometry(), pane.rect());
     QCoreApplication::processEvents();
 
-    LayoutWatch layouts;
+    EventCount layouts(QEvent::LayoutRequest);
     layouts.Watch(&bar);
     const QString first = pane.LastText();
     QTRY_VERIFY_WITH_TIMEOUT(pane.LastText() != first, 3000);

@@ -11,7 +11,7 @@
 #include "taskbar/CTaskBar.h"
 #include "taskbar/CTaskBarEx.h"
 #include "taskbar/CWindowDomainDlg.h"
-#include "tests/common/LayoutWatch.h"
+#include "tests/common/EventCount.h"
 #include "tests/common/MessageRecorder.h"
 #include "tests/common/StandInWebWindows.h"
 #include "tests/common/TaliroTestCase.h"
@@ -593,7 +593,7 @@ void TaskCtrlTest::unchangedTabsLeaveTheLayoutAlone()
     QVERIFY(QTest::qWaitForWindowExposed(&strip));
     QCoreApplication::processEvents();
 
-    LayoutWatch layouts;
+    EventCount layouts(QEvent::LayoutRequest);
     layouts.Watch(&strip);
     CTaskCtrl::Window same = MakeWindow(1, QStringLiteral("a"));
     same.icon = bar->Model().FindWindow(1)->icon;

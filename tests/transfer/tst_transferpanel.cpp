@@ -1,3 +1,4 @@
+#include "tests/common/EventCount.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/LocalFtpServer.h"
 #include "tests/common/LocalHttpServer.h"
@@ -59,28 +60,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Counts the events of one type its watched object gets.
-class EventCounter : public QObject
-{
-public:
-    EventCounter(QEvent::Type type, int &count) : m_type(type), m_count(count) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == m_type)
-            ++m_count;
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QEvent::Type m_type;
-    int &m_count;
-};
-
-} // namespace
 namespace Menu = Command::TransferMenu;
 constexpr int Pause = CFileTransferPanel::PauseCommand;
 constexpr int Resume = CFileTransferPanel::ResumeCommand;
@@ -349,19 +328,17 @@ void TransferPanelTest::aRowIsDrawnOnlyWhenItsCellsChange()
     QVERIFY(ticks.wait());
     QCoreApplication::processEvents();
 
-    int paints = 0;
-    QWidget *viewport = m_panel->List()->viewport();
-    auto counter = std::make_unique<EventCounter>(QEvent::Paint, paints);
-    viewport->installEventFilter(counter.get());
+    EventCount paints(QEvent::Paint);
+    paints.Watch(m_panel->List()->viewport());
     // No bytes yet: the row says it is connecting, tick after tick.
     for (int tick = 0; tick < 2; ++tick)
         QVERIFY(ticks.wait());
     QCoreApplication::processEvents();
-    QCOMPARE(paints, 0);
+    QCOMPARE(paints.count, 0);
     QCOMPARE(shownCells(serial), rowCells(serial));
 
     operation->Bytes(2048, 4096);
-    QTRY_VERIFY(paints > 0);
+    QTRY_VERIFY(paints.count > 0);
     QCOMPARE(shownCells(serial), rowCells(serial));
     QCOMPARE(shownCells(serial).at(TransferCells::Percent), u"[ 50% ]"_s);
 
