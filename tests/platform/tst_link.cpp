@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
@@ -411,8 +412,10 @@ void LinkTest::refusesOtherUser()
         if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
             ::_exit(3);
         char reply[8];
-        ssize_t written = ::write(fd, frame.constData(), size_t(frame.size()));
-        ::_exit(written == frame.size() && ::read(fd, reply, sizeof reply) <= 0 ? 0 : 4);
+        const ssize_t written = ::send(fd, frame.constData(), size_t(frame.size()), MSG_NOSIGNAL);
+        // A listener that closed before the frame was all sent refused it too.
+        const bool sentOrRefused = written == frame.size() || (written < 0 && (errno == EPIPE || errno == ECONNRESET));
+        ::_exit(sentOrRefused && ::read(fd, reply, sizeof reply) <= 0 ? 0 : 4);
     }
     QVERIFY(child > 0);
     int status = 0;
