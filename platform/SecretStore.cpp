@@ -17,16 +17,33 @@ namespace {
 // Long enough for a person to answer the desktop's unlock prompt.
 constexpr std::chrono::seconds kCallLimit{60};
 
+// The program's schema with the given flags.
+SecretSchema taliroSchema(SecretSchemaFlags flags)
+{
+    return {"com.moravel.TaliroPro.Secret",
+            flags,
+            {{"folder", SECRET_SCHEMA_ATTRIBUTE_STRING},
+             {"name", SECRET_SCHEMA_ATTRIBUTE_STRING},
+             {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+            0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+}
+
+// What a secret is stored under: the schema's name as well as its folder
+// and name.
 const SecretSchema *schema()
 {
-    static const SecretSchema taliro = {
-        "com.moravel.TaliroPro.Secret",
-        SECRET_SCHEMA_NONE,
-        {{"folder", SECRET_SCHEMA_ATTRIBUTE_STRING},
-         {"name", SECRET_SCHEMA_ATTRIBUTE_STRING},
-         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    return &taliro;
+    static const SecretSchema stored = taliroSchema(SECRET_SCHEMA_NONE);
+    return &stored;
+}
+
+// What a secret is found by: its folder and name alone. A keyring loaded
+// locked from its file, as a new login finds it, shows its items under a
+// generic schema name until it is unlocked, so a search by the schema's
+// name would miss the secret and never ask for the unlock.
+const SecretSchema *searchSchema()
+{
+    static const SecretSchema found = taliroSchema(SECRET_SCHEMA_DONT_MATCH_NAME);
+    return &found;
 }
 
 // Cancels the call it is handed to when the call outlives the limit.
@@ -88,10 +105,10 @@ SecretStore::Lookup SecretStore::lookup(const QString &name, QString &secret)
         m_error = takeError(error);
         return Lookup::Unavailable;
     }
-    GHashTable *attributes = secret_attributes_build(schema(), "folder", m_folder.toUtf8().constData(), "name",
+    GHashTable *attributes = secret_attributes_build(searchSchema(), "folder", m_folder.toUtf8().constData(), "name",
                                                      name.toUtf8().constData(), nullptr);
     // Items of a locked keyring are found too, without their secrets.
-    GList *items = secret_service_search_sync(service, schema(), attributes,
+    GList *items = secret_service_search_sync(service, searchSchema(), attributes,
                                               SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS),
                                               deadline.cancellable(), &error);
     g_hash_table_unref(attributes);
@@ -162,7 +179,7 @@ bool SecretStore::remove(const QString &name)
 {
     const Deadline deadline(kCallLimit);
     GError *error = nullptr;
-    secret_password_clear_sync(schema(), deadline.cancellable(), &error, "folder", m_folder.toUtf8().constData(),
+    secret_password_clear_sync(searchSchema(), deadline.cancellable(), &error, "folder", m_folder.toUtf8().constData(),
                                "name", name.toUtf8().constData(), nullptr);
     if (!error)
         return true;

@@ -25,6 +25,8 @@ const char kBusConfig[] = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-B
 </busconfig>
 )";
 
+constexpr char kLoginPassword[] = "test password";
+
 bool fail(QString &why, const QString &text)
 {
     why = text;
@@ -56,6 +58,7 @@ QProcessEnvironment withBus(const QString &address)
 
 SecretService::~SecretService()
 {
+    m_prompter.stop();
     stop(m_monitor);
     stop(m_keyring);
     stop(m_bus);
@@ -65,12 +68,18 @@ SecretService::~SecretService()
 
 bool SecretService::start(QString &why)
 {
-    if (!startBus(why) || !startKeyring(why))
+    if (!startBus(why))
         return false;
     m_savedAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     m_saved = true;
     qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
-    return true;
+    return startKeyring(why, true);
+}
+
+bool SecretService::restartLocked(QString &why)
+{
+    stop(m_keyring);
+    return startKeyring(why, false);
 }
 
 bool SecretService::startBus(QString &why)
@@ -94,17 +103,27 @@ bool SecretService::startBus(QString &why)
     return true;
 }
 
-bool SecretService::startKeyring(QString &why)
+bool SecretService::startKeyring(QString &why, bool unlocked)
 {
-    m_keyring.setProcessEnvironment(withBus(m_address));
+    QProcessEnvironment environment = withBus(m_address);
+    if (m_answerUnlock) {
+        if (m_prompter.busName().isEmpty() && !m_prompter.start(QString::fromLatin1(kLoginPassword), why))
+            return false;
+        environment.insert(QStringLiteral("GNOME_KEYRING_TEST_PROMPTER"), m_prompter.busName());
+    }
+    m_keyring.setProcessEnvironment(environment);
     endWithTest(m_keyring);
-    m_keyring.start(QStringLiteral("gnome-keyring-daemon"),
-                    {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+    QStringList arguments{QStringLiteral("--foreground"), QStringLiteral("--components=secrets")};
+    if (unlocked)
+        arguments.append(QStringLiteral("--unlock"));
+    m_keyring.start(QStringLiteral("gnome-keyring-daemon"), arguments);
     if (!m_keyring.waitForStarted())
         return fail(why, QStringLiteral("gnome-keyring-daemon cannot be started (scripts/setup installs it)"));
-    // The login keyring's password, on standard input.
-    m_keyring.write("test password");
-    m_keyring.waitForBytesWritten();
+    if (unlocked) {
+        // The login keyring's password, on standard input.
+        m_keyring.write(kLoginPassword);
+        m_keyring.waitForBytesWritten();
+    }
     m_keyring.closeWriteChannel();
     const QDeadlineTimer deadline(30000);
     while (!serviceListens()) {
@@ -115,15 +134,17 @@ bool SecretService::startKeyring(QString &why)
     return true;
 }
 
+// The service's name is owned by this keyring, not by one ended before it.
 bool SecretService::serviceListens() const
 {
     QProcess ask;
     ask.setProcessEnvironment(withBus(m_address));
     ask.start(QStringLiteral("dbus-send"),
               {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.freedesktop.DBus"),
-               QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
+               QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
                QStringLiteral("string:org.freedesktop.secrets")});
-    return ask.waitForFinished() && ask.readAllStandardOutput().contains("boolean true");
+    const QByteArray owner = "uint32 " + QByteArray::number(m_keyring.processId()) + '\n';
+    return ask.waitForFinished() && ask.readAllStandardOutput().contains(owner);
 }
 
 QString SecretService::lookup(const QString &folder, const QString &name) const

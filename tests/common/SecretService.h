@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/common/KeyringPrompter.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -17,13 +19,22 @@ public:
 
     // False, with the reason, when either program cannot be started.
     bool start(QString &why);
+    // From the next start of the keyring on, a prompter on the bus answers
+    // its one unlock prompt with the login password; without it no prompter
+    // answers.
+    void answerUnlockPrompt() { m_answerUnlock = true; }
+    bool unlockPromptAnswered() const { return m_prompter.answered(); }
     QString busAddress() const { return m_address; }
     // Runs the command line tool of the Secret Service API on this bus.
     QString lookup(const QString &folder, const QString &name) const;
     bool store(const QString &folder, const QString &name, const QString &secret) const;
-    // Locks the default keyring, as a new login that has not unlocked it
-    // finds it. Nothing can unlock it again here: the bus has no prompter.
+    // Locks the default keyring inside the running keyring. Only the
+    // prompter answerUnlockPrompt() asks for can unlock it again.
     bool lockDefaultKeyring() const;
+    // Ends the keyring and starts it again over its files without the login
+    // password, as a login that did not unlock it finds it: the keyring
+    // loads locked from its file.
+    bool restartLocked(QString &why);
     // Records from now on every call that asks the service to unlock.
     bool watchUnlocks(QString &why);
     bool unlockAsked();
@@ -31,13 +42,15 @@ public:
 private:
     QByteArray callService(const QStringList &arguments) const;
     bool startBus(QString &why);
-    bool startKeyring(QString &why);
+    bool startKeyring(QString &why, bool unlocked);
     bool serviceListens() const;
 
     QTemporaryDir m_dir;
     QProcess m_bus;
     QProcess m_keyring;
     QProcess m_monitor;
+    KeyringPrompter m_prompter;
+    bool m_answerUnlock = false;
     QByteArray m_monitored;
     QString m_address;
     QByteArray m_savedAddress;

@@ -23,6 +23,18 @@ const QByteArray kWorking = "<database id=\"200\">\n<item url=\"http://kept.exam
 
 enum class KeyPlace { File, FileWithService, Service };
 
+// Where a locked keyring comes from: a lock in the keyring that runs, or a
+// login that loaded it from its file and did not unlock it.
+enum class LockedAt { RunningKeyring, Login };
+
+bool lockKeyring(SecretService &service, LockedAt locked, QString &why)
+{
+    if (locked == LockedAt::Login)
+        return service.restartLocked(why);
+    why = u"the keyring did not lock"_s;
+    return service.lockDefaultKeyring();
+}
+
 // Every file under the folder with its bytes.
 QMap<QString, QByteArray> filesUnder(const QString &folder)
 {
@@ -38,6 +50,7 @@ QMap<QString, QByteArray> filesUnder(const QString &folder)
 } // namespace
 
 Q_DECLARE_METATYPE(KeyPlace)
+Q_DECLARE_METATYPE(LockedAt)
 
 // The real launcher and its database key: a key that cannot be read stops it
 // with a message before it enciphers or deciphers anything; with a secret
@@ -55,9 +68,12 @@ private slots:
     void keyThatDoesNotFitStopsTheLauncher();
     void lockedKeyringIsAskedToUnlockAndNamed_data();
     void lockedKeyringIsAskedToUnlockAndNamed();
+    void unlockedKeyringGivesItsKey_data();
+    void unlockedKeyringGivesItsKey();
 
 private:
     QString path(const QString &name) const { return m_home->dataFolder() + u'/' + name; }
+    void encipherDatabase(const QString &key);
     QStringList browserStarts() const;
     void startLauncher(const QProcessEnvironment &environment);
     // Runs the launcher until it ends by itself; its exit code and what it said.
@@ -270,12 +286,25 @@ void LauncherKeyTest::keyThatDoesNotFitStopsTheLauncher()
         QCOMPARE(service.lookup(m_home->dataFolder(), DatabaseKey::secretName), QString());
 }
 
+// gui-dbu, enciphered with the key.
+void LauncherKeyTest::encipherDatabase(const QString &key)
+{
+    CCryptoInterface crypto;
+    QVERIFY(crypto.Init(CCryptoInterface::libraryPath()));
+    QVERIFY(WriteFileBytes(path(u"plain"_s), kWorking));
+    QVERIFY(crypto.CryptFile(path(u"plain"_s), path(u"gui-dbu"_s), key, CCryptoInterface::Encipher));
+    QVERIFY(QFile::remove(path(u"plain"_s)));
+}
+
 void LauncherKeyTest::lockedKeyringIsAskedToUnlockAndNamed_data()
 {
     QTest::addColumn<bool>("enciphered");
-    QTest::newRow("enciphered databases") << true;
+    QTest::addColumn<LockedAt>("locked");
+    QTest::newRow("enciphered databases") << true << LockedAt::RunningKeyring;
     // No key may be made anew beside the one in the keyring.
-    QTest::newRow("nothing enciphered yet") << false;
+    QTest::newRow("nothing enciphered yet") << false << LockedAt::RunningKeyring;
+    QTest::newRow("enciphered databases, locked since login") << true << LockedAt::Login;
+    QTest::newRow("nothing enciphered yet, locked since login") << false << LockedAt::Login;
 }
 
 // A new login whose keyring is still locked: the launcher asks the service
@@ -284,20 +313,16 @@ void LauncherKeyTest::lockedKeyringIsAskedToUnlockAndNamed_data()
 void LauncherKeyTest::lockedKeyringIsAskedToUnlockAndNamed()
 {
     QFETCH(bool, enciphered);
+    QFETCH(LockedAt, locked);
     const QString key = CipherSettings::makeKey();
-    if (enciphered) {
-        CCryptoInterface crypto;
-        QVERIFY(crypto.Init(CCryptoInterface::libraryPath()));
-        QVERIFY(WriteFileBytes(path(u"plain"_s), kWorking));
-        QVERIFY(crypto.CryptFile(path(u"plain"_s), path(u"gui-dbu"_s), key, CCryptoInterface::Encipher));
-        QVERIFY(QFile::remove(path(u"plain"_s)));
-    }
+    if (enciphered)
+        encipherDatabase(key);
     QVERIFY(WriteFileBytes(path(u"address-dbu.taldb"_s), kWorking));
     SecretService service;
     QString why;
     QVERIFY2(service.start(why), qPrintable(why));
     QVERIFY(service.store(m_home->dataFolder(), DatabaseKey::secretName, key));
-    QVERIFY(service.lockDefaultKeyring());
+    QVERIFY2(lockKeyring(service, locked, why), qPrintable(why));
     QVERIFY2(service.watchUnlocks(why), qPrintable(why));
     const QMap<QString, QByteArray> before = filesUnder(m_home->dataFolder());
 
@@ -314,6 +339,38 @@ void LauncherKeyTest::lockedKeyringIsAskedToUnlockAndNamed()
     QCOMPARE(after, before);
     QVERIFY(!QFile::exists(CipherSettings::databaseKeyPath()));
     QVERIFY(browserStarts().isEmpty());
+}
+
+void LauncherKeyTest::unlockedKeyringGivesItsKey_data()
+{
+    QTest::addColumn<LockedAt>("locked");
+    QTest::newRow("locked in the running keyring") << LockedAt::RunningKeyring;
+    QTest::newRow("locked since login") << LockedAt::Login;
+}
+
+// A keyring locked as the launcher starts, whose unlock prompt the person
+// answers with the password: the launcher starts with the key it holds, and
+// makes no other.
+void LauncherKeyTest::unlockedKeyringGivesItsKey()
+{
+    QFETCH(LockedAt, locked);
+    const QString key = CipherSettings::makeKey();
+    encipherDatabase(key);
+    SecretService service;
+    service.answerUnlockPrompt();
+    QString why;
+    QVERIFY2(service.start(why), qPrintable(why));
+    QVERIFY(service.store(m_home->dataFolder(), DatabaseKey::secretName, key));
+    QVERIFY2(lockKeyring(service, locked, why), qPrintable(why));
+
+    startLauncher(QProcessEnvironment::systemEnvironment());
+    QTRY_COMPARE_WITH_TIMEOUT(browserStarts().size(), 1, 30000);
+    QVERIFY(service.unlockPromptAnswered());
+    QVERIFY(!QFile::exists(CipherSettings::databaseKeyPath()));
+    QCOMPARE(send(ILauncherLink::DecipherDatabases, LauncherCommand::AllDatabases), 1);
+    QCOMPARE(ReadFileBytes(path(u"gui-dbu.taldb"_s)), kWorking);
+    endLauncher();
+    QCOMPARE(service.lookup(m_home->dataFolder(), DatabaseKey::secretName), key);
 }
 
 TALIRO_TEST_GUILESS_MAIN(LauncherKeyTest)
