@@ -34,10 +34,10 @@ const char *const kNames[] = {"address", "components", "favorites", "gui", "hist
 
 const QString kSessionWorking = QStringLiteral("default.tal");
 const QString kSessionAtRest = QStringLiteral("default");
-// A backup copy while it is written, before it becomes the newest generation.
+// A backup copy, whole and synced, before it becomes the newest generation.
 const QString kUnfinishedBackup = QStringLiteral(".new");
 // The oldest generation while a new one moves in: it goes only once the new
-// one has taken its place, and comes back if that fails.
+// one has taken its place.
 const QString kDroppedBackup = QStringLiteral(".old");
 // A plain working file set aside, enciphered beside its at-rest file.
 const QString kSetAside = QStringLiteral(".damaged");
@@ -250,12 +250,18 @@ QString DatabaseFiles::name(int id)
     return isDatabaseId(id) ? QLatin1String(kNames[id - FirstDatabase]) : QString();
 }
 
-// The enciphered files that are there, in the folder and its backup folder.
-QStringList DatabaseFiles::atRestFiles(const QString &folder)
+QStringList DatabaseFiles::atRestNames()
 {
     QStringList names{kSessionAtRest};
     for (int id = FirstDatabase; id <= LastDatabase; ++id)
         names << unicodeAtRest(name(id)) << narrowAtRest(name(id));
+    return names;
+}
+
+// The enciphered files that are there, in the folder and its backup folder.
+QStringList DatabaseFiles::atRestFiles(const QString &folder)
+{
+    const QStringList names = atRestNames();
     const QString backups = folder + QLatin1Char('/') + BackupGenerations::folderName() + QLatin1Char('/');
     QStringList found;
     for (const QString &each : std::as_const(names)) {
@@ -734,10 +740,12 @@ bool DatabaseFiles::backUp(const QString &atRestName)
         QFile::remove(unfinished);
         return false;
     }
-    if (rotateIn(unfinished, atRestName))
+    if (settleBackups(atRestName))
         return true;
     qCWarning(lcDatabaseFiles, "cannot back up %s", qPrintable(atRestName));
+    // Without the copy the generations go back to their names.
     QFile::remove(unfinished);
+    settleBackups(atRestName);
     return false;
 }
 
@@ -752,35 +760,59 @@ void DatabaseFiles::tellBackupRefused(int error)
                            .arg(DiskRefusal::describe(kind, backupFolder()), DiskRefusal::remedy(kind)));
 }
 
-// Each generation moves down one, the oldest aside until the new one has
-// its name: a rename that fails puts every one back where it was.
-bool DatabaseFiles::rotateIn(const QString &unfinished, const QString &atRestName)
+// Newest first: the copy before it becomes the newest generation, the
+// generations, the oldest set aside while a new one moves in.
+QStringList DatabaseFiles::backupPlaces(const QString &atRestName) const
 {
-    QList<std::pair<QString, QString>> moved;
-    const auto move = [&moved](const QString &from, const QString &to) {
-        if (!QFileInfo(from).isFile())
-            return true;
-        if (!replace(from, to))
+    QStringList places{backupPath(atRestName + kUnfinishedBackup)};
+    for (int generation = 1; generation <= BackupGenerations::Count; ++generation)
+        places << backupPath(BackupGenerations::fileName(atRestName, generation));
+    places << backupPath(atRestName + kDroppedBackup);
+    return places;
+}
+
+// The copies there take the generations' names from the newest; the one
+// past the oldest waits aside until they have them, and goes. Each step
+// moves one copy into a free place and keeps them in the places' order, so
+// a launcher killed at any step leaves the next one the same work to finish
+// (RemoveLeftovers), however often that happens, and no generation is lost.
+bool DatabaseFiles::settleBackups(const QString &atRestName)
+{
+    const QStringList places = backupPlaces(atRestName);
+    QList<qsizetype> present;
+    for (qsizetype at = 0; at < places.size(); ++at) {
+        if (QFileInfo(places.at(at)).isFile())
+            present.append(at);
+    }
+    const qsizetype aside = places.size() - 1;
+    while (present.size() > BackupGenerations::Count + 1) {
+        if (!QFile::remove(places.at(present.takeLast())))
             return false;
-        moved.append({from, to});
-        return true;
-    };
-    const QString dropped = backupPath(atRestName + kDroppedBackup);
-    bool ok = move(backupPath(BackupGenerations::fileName(atRestName, BackupGenerations::Count)), dropped);
-    for (int generation = BackupGenerations::Count; ok && generation > 1; --generation)
-        ok = move(backupPath(BackupGenerations::fileName(atRestName, generation - 1)),
-                  backupPath(BackupGenerations::fileName(atRestName, generation)));
-    ok = ok && replace(unfinished, backupPath(atRestName));
-    if (ok) {
-        QFile::remove(dropped);
-        return true;
     }
-    for (auto it = moved.crbegin(); it != moved.crend(); ++it) {
-        if (!replace(it->second, it->first))
-            qCCritical(lcDatabaseFiles, "cannot move the backup %s back to %s", qPrintable(it->second),
-                       qPrintable(it->first));
+    const bool dropping = present.size() > BackupGenerations::Count;
+    if (dropping && present.constLast() != aside) {
+        if (!replace(places.at(present.constLast()), places.at(aside)))
+            return false;
+        present.last() = aside;
     }
-    return false;
+    // Copy i belongs in place i + 1. Those moving to newer places go from the
+    // newest, those moving to older ones from the oldest: each place is free
+    // when its copy comes.
+    const qsizetype kept = std::min<qsizetype>(present.size(), BackupGenerations::Count);
+    QList<qsizetype> order;
+    for (qsizetype i = 0; i < kept; ++i) {
+        if (present.at(i) > i + 1)
+            order.append(i);
+    }
+    for (qsizetype i = kept - 1; i >= 0; --i) {
+        if (present.at(i) < i + 1)
+            order.append(i);
+    }
+    for (const qsizetype i : std::as_const(order)) {
+        if (!replace(places.at(present.at(i)), places.at(i + 1)))
+            return false;
+    }
+    return !dropping || QFile::remove(places.at(aside));
 }
 
 // The same bytes first; then the same text: a database put at rest anew
@@ -862,6 +894,10 @@ void DatabaseFiles::RemoveLeftovers()
             QFile::remove(dir.filePath(name));
         }
     }
+    for (const QString &atRest : atRestNames()) {
+        if (!settleBackups(atRest))
+            qCWarning(lcDatabaseFiles, "cannot put the backups of %s in their places", qPrintable(atRest));
+    }
     encipherPlainSessionBackup();
     encipherPlainSetAsides();
 }
@@ -880,10 +916,7 @@ QSet<QString> DatabaseFiles::dataFileNames()
 QSet<QString> DatabaseFiles::backupFileNames()
 {
     QSet<QString> names;
-    QStringList atRest{kSessionAtRest};
-    for (int id = FirstDatabase; id <= LastDatabase; ++id)
-        atRest << unicodeAtRest(name(id)) << narrowAtRest(name(id));
-    for (const QString &each : std::as_const(atRest)) {
+    for (const QString &each : atRestNames()) {
         names << each + kUnfinishedBackup << each + kDroppedBackup;
         for (int generation = 1; generation <= BackupGenerations::Count; ++generation)
             names << BackupGenerations::fileName(each, generation);
@@ -892,16 +925,13 @@ QSet<QString> DatabaseFiles::backupFileNames()
 }
 
 // What a killed writer leaves: the cipher library's file before its rename,
-// a backup copy before it became the newest, and a saved file's copy that
-// the framework linked under a temporary name ("<name>.XXXXXX") but did not
-// yet rename.
+// and a copy written under a temporary name ("<name>.XXXXXX", a backup's
+// before it is whole) that was not yet renamed.
 bool DatabaseFiles::isUnfinished(const QString &fileName, const QSet<QString> &files)
 {
     static const QRegularExpression cipherTemp(QStringLiteral("^\\.ossaril-[A-Za-z0-9]{6}$"));
     static const QRegularExpression savedTemp(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
     if (cipherTemp.match(fileName).hasMatch())
-        return true;
-    if ((fileName.endsWith(kUnfinishedBackup) || fileName.endsWith(kDroppedBackup)) && files.contains(fileName))
         return true;
     const QRegularExpressionMatch saved = savedTemp.match(fileName);
     return saved.hasMatch() && files.contains(saved.captured(1));

@@ -82,9 +82,10 @@ public:
     int DeleteDatabaseFiles(int kind);
 
     // What a program that was killed at work left behind: unfinished files
-    // of the cipher library, of backups and of saved databases go, and a
-    // plain session copy in the backup folder and plain databases an earlier
-    // version set aside ("<name>.taldb.damaged") are enciphered.
+    // of the cipher library, of backups and of saved databases go, backups
+    // left moving take their generations' names, and a plain session copy
+    // in the backup folder and plain databases an earlier version set aside
+    // ("<name>.taldb.damaged") are enciphered.
     void RemoveLeftovers();
 
     // The database's name ("address" ... "url"); empty outside 1225-1234.
@@ -106,7 +107,8 @@ private:
     QString backupPath(const QString &name) const;
     bool ensureBackupFolder() const;
     bool backUp(const QString &atRestName);
-    bool rotateIn(const QString &unfinished, const QString &atRestName);
+    QStringList backupPlaces(const QString &atRestName) const;
+    bool settleBackups(const QString &atRestName);
     std::optional<QByteArray> plainDigest(const QString &file);
     void noteRefused(const QString &atRestName, int error);
     int encipherRefused(const QString &workingName, int error);
@@ -128,6 +130,7 @@ private:
     void markDeciphered(const QString &workingName, const QString &atRestName);
     bool deleteWorkingFile(const QString &workingName, const QString &atRestName);
     void encipherPlainSessionBackup();
+    static QStringList atRestNames();
     static QSet<QString> dataFileNames();
     static QSet<QString> backupFileNames();
     static bool isUnfinished(const QString &fileName, const QSet<QString> &files);

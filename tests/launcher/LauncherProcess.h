@@ -9,8 +9,10 @@
 
 // The real launcher in a process of its own, for the tests that stand in for
 // its browser: started with the environment, and ready once it answers its
-// link (or has ended, which the test then sees).
-inline void StartLauncherProcess(std::unique_ptr<QProcess> &launcher, const QProcessEnvironment &environment)
+// link (or has ended, which the test then sees). One meant to be killed
+// early may end before it ever answers.
+inline void StartLauncherProcess(std::unique_ptr<QProcess> &launcher, const QProcessEnvironment &environment,
+                                 bool mayEndAtOnce = false)
 {
     launcher = std::make_unique<QProcess>();
     launcher->setProcessChannelMode(QProcess::ForwardedChannels);
@@ -18,7 +20,7 @@ inline void StartLauncherProcess(std::unique_ptr<QProcess> &launcher, const QPro
     launcher->start(QStringLiteral(TALIRO_BINARY_DIR "/bin/talirolaunch"), {});
     QVERIFY(launcher->waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(IsLauncherRunning() || launcher->state() == QProcess::NotRunning, 20000);
-    QVERIFY(IsLauncherRunning());
+    QVERIFY(mayEndAtOnce || IsLauncherRunning());
 }
 
 // Kills a launcher a test left running and lets it go.

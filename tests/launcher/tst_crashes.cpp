@@ -5,6 +5,8 @@
 #include "core/storage/DatabaseJournal.h"
 #include "core/storage/PlainDatabases.h"
 #include "core/program/LauncherSettings.h"
+#include "core/storage/BackupGenerations.h"
+#include "launcher/DatabaseFiles.h"
 #include "platform/DataFolder.h"
 #include "platform/Link.h"
 #include "tests/launcher/LauncherProcess.h"
@@ -131,12 +133,15 @@ private slots:
     void leftJournalOutlivesALauncherKilledAtItsAppend_data();
     void leftJournalOutlivesALauncherKilledAtItsAppend();
     void historyCutShortLosesAtMostItsLastSegment();
+    void backupKilledTwiceKeepsEveryGeneration_data();
+    void backupKilledTwiceKeepsEveryGeneration();
 
 private:
     QString path(const QString &name) const { return m_home->dataFolder() + u'/' + name; }
     void startLauncher(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
-    // A launcher that dies just before its K-th rename of a deciphered or enciphered file.
-    void startLauncherKilledAt(int rename);
+    // A launcher that dies just before its K-th rename of a deciphered or
+    // enciphered file, or of a file whose name starts with the prefix.
+    void startLauncherKilledAt(int rename, const QString &prefix = u".ossaril-"_s);
     // A launcher that dies at its first write to the history's enciphered
     // file, after half of that write's bytes when `half`.
     void startLauncherKilledAtHistoryWrite(bool half);
@@ -185,15 +190,15 @@ void CrashTest::startLauncher(const QProcessEnvironment &environment)
     StartLauncherProcess(m_launcher, environment);
 }
 
-void CrashTest::startLauncherKilledAt(int rename)
+void CrashTest::startLauncherKilledAt(int rename, const QString &prefix)
 {
     QProcessEnvironment killing = QProcessEnvironment::systemEnvironment();
     killing.insert(u"LD_PRELOAD"_s, QStringLiteral(TALIRO_KILL_AT_RENAME_LIBRARY));
     killing.insert(u"TALIRO_KILL_AT_RENAME"_s, QString::number(rename));
-    killing.insert(u"TALIRO_KILL_RENAME_PREFIX"_s, u".ossaril-"_s);
+    killing.insert(u"TALIRO_KILL_RENAME_PREFIX"_s, prefix);
     // A sanitizer build's runtime would refuse to come after the preloaded library.
     killing.insert(u"ASAN_OPTIONS"_s, killing.value(u"ASAN_OPTIONS"_s) + u":verify_asan_link_order=0"_s);
-    startLauncher(killing);
+    StartLauncherProcess(m_launcher, killing, true);
 }
 
 // The exit the browser sends as it ends. The stand-in browser the launcher
@@ -638,6 +643,82 @@ void CrashTest::historyCutShortLosesAtMostItsLastSegment()
     QCOMPARE(addresses, kept);
     stopLauncher();
     QCOMPARE(plaintextLeft(), QStringList());
+}
+
+void CrashTest::backupKilledTwiceKeepsEveryGeneration_data()
+{
+    // A backup of the typed addresses renames its copy into place as
+    // "<name>.new" (the first rename), then moves the generations.
+    QTest::addColumn<int>("renameToDieAt");
+    QTest::newRow("before the oldest goes aside") << 2;
+    QTest::newRow("before the second becomes the third") << 3;
+    QTest::newRow("before the newest becomes the second") << 4;
+    QTest::newRow("before the copy becomes the newest") << 5;
+}
+
+// Two launchers in a row die at the same rename among the backups (the
+// second may die finishing the first one's move, or in a backup of its
+// own), and the file at rest changed between them. A full start after them
+// keeps the three newest copies ever made, none older skipped.
+void CrashTest::backupKilledTwiceKeepsEveryGeneration()
+{
+    QFETCH(int, renameToDieAt);
+    const QString atRest = u"address-dbu"_s;
+    const auto backup = [this, &atRest](int generation) {
+        return ReadFileBytes(path(BackupGenerations::folderName() + u'/'
+                                  + BackupGenerations::fileName(atRest, generation)));
+    };
+    startLauncher();
+    for (int session = 1; session <= 4; ++session) {
+        firstSession(u"http://session%1.example/"_s.arg(session));
+        if (QTest::currentTestFailed())
+            return;
+        if (session < 4)
+            QCOMPARE(SendLauncherCommand(LauncherCommand::Backup, DatabaseFiles::AddressDatabase, true), 1);
+    }
+    stopLauncher();
+    // Newest first: the file at rest, then its backups.
+    QByteArrayList copies{ReadFileBytes(path(atRest)), backup(1), backup(2), backup(3)};
+
+    CCryptoInterface crypto;
+    QVERIFY(crypto.Init(CCryptoInterface::libraryPath()));
+    for (int death = 1; death <= 2; ++death) {
+        startLauncherKilledAt(renameToDieAt, atRest);
+        {
+            BrowserSession killed(m_home->dataFolder());
+            if (killed.manager.InitDatabases()) {
+                QTRY_COMPARE(plaintextLeft(), QStringList());
+                SendLauncherCommand(LauncherCommand::Backup, DatabaseFiles::AddressDatabase, true);
+            }
+            // The second may have died as it started, before the session asked anything.
+            QVERIFY(m_launcher->state() == QProcess::NotRunning || m_launcher->waitForFinished(20000));
+            QCOMPARE(m_launcher->exitStatus(), QProcess::CrashExit);
+            if (death == 1) {
+                // Its browser goes on and puts a change at rest itself.
+                killed.type(u"http://after.example/"_s);
+                QVERIFY(killed.manager.SaveDatabase(CDatabaseManager::All, true));
+                const PlainDatabases::Result putAtRest = PlainDatabases::PutAtRest(m_home->dataFolder(), crypto);
+                QVERIFY2(putAtRest.error.isEmpty() && putAtRest.kept.isEmpty(), qPrintable(putAtRest.error));
+                copies.prepend(ReadFileBytes(path(atRest)));
+            }
+        }
+        QCOMPARE(plaintextLeft(), QStringList());
+    }
+
+    startLauncher();
+    {
+        BrowserSession next(m_home->dataFolder());
+        QVERIFY2(next.manager.InitDatabases(), qPrintable(next.manager.LastError()));
+        QVERIFY(next.holds(u"http://after.example/"_s));
+        QCOMPARE(next.manager.DamagedDatabases(), QStringList());
+        QCOMPARE(SendLauncherCommand(LauncherCommand::Backup, DatabaseFiles::AddressDatabase, true), 1);
+        QTRY_COMPARE(plaintextLeft(), QStringList());
+    }
+    stopLauncher();
+    QCOMPARE(QDir(path(BackupGenerations::folderName())).entryList({atRest + u'*'}, QDir::Files | QDir::Hidden),
+             (QStringList{atRest, atRest + u".2"_s, atRest + u".3"_s}));
+    for (int generation = 1; generation <= BackupGenerations::Count; ++generation)
+        QVERIFY2(backup(generation) == copies.at(generation - 1), qPrintable(u"generation %1"_s.arg(generation)));
 }
 
 TALIRO_TEST_GUILESS_MAIN(CrashTest)

@@ -139,6 +139,8 @@ private slots:
     void deleteEnciphersWhatIsNotAtRest();
     void deleteKeepsASaveMadeWhileEnciphering();
     void leftoversOfKilledWritersGo();
+    void backupsLeftMovingAreSettledAtTheStart_data();
+    void backupsLeftMovingAreSettledAtTheStart();
     void allButHistoryLeavesTheHistoryAtRest();
     void allButHistoryAndAddressesLeavesBothAtRest();
     void decipherFollowsAChangedAtRestFile();
@@ -619,7 +621,7 @@ void DatabaseFilesTest::leftoversOfKilledWritersGo()
 {
     QVERIFY(QDir().mkpath(m_files->backupFolder()));
     const QStringList unfinished{QStringLiteral(".ossaril-a1B2c3"), QStringLiteral("address-dbu.taldb.Xy12Ab"),
-                                 QStringLiteral("default.tal.q9W8e7"), QStringLiteral("db-bk/address-dbu.new"),
+                                 QStringLiteral("default.tal.q9W8e7"), QStringLiteral("db-bk/address-dbu.new.Zz00Yy"),
                                  QStringLiteral("db-bk/history-dbu.2.Zz00Yy")};
     const QStringList kept{QStringLiteral("address-dbu"), QStringLiteral("address-dbu.damaged"),
                            QStringLiteral("notes.abcdef"), QStringLiteral("db-bk/address-dbu"),
@@ -637,6 +639,47 @@ void DatabaseFilesTest::leftoversOfKilledWritersGo()
     QVERIFY(m_crypto->CipherFile(path(QStringLiteral("db-bk/default")), path(QStringLiteral("session.check")), kKey,
                                  CCryptoInterface::Decipher));
     QCOMPARE(ReadFileBytes(path(QStringLiteral("session.check"))), QByteArray("<session/>\r\n"));
+}
+
+void DatabaseFilesTest::backupsLeftMovingAreSettledAtTheStart_data()
+{
+    // The backup places of a file that a launcher left, by their suffix
+    // (".new" a whole copy about to become the newest, ".old" the oldest set
+    // aside), each holding its own suffix; the generations from the newest
+    // the next start makes of them.
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QStringList>("generations");
+    QTest::newRow("the oldest aside, the newest moved down")
+        << QStringList{u".new"_s, u".2"_s, u".3"_s, u".old"_s} << QStringList{u".new"_s, u".2"_s, u".3"_s};
+    QTest::newRow("the copy in, the oldest still aside")
+        << QStringList{QString(), u".2"_s, u".3"_s, u".old"_s} << QStringList{QString(), u".2"_s, u".3"_s};
+    QTest::newRow("the oldest aside beside two") << QStringList{QString(), u".2"_s, u".old"_s}
+                                                 << QStringList{QString(), u".2"_s, u".old"_s};
+    QTest::newRow("a gap where the newest was") << QStringList{u".2"_s, u".3"_s} << QStringList{u".2"_s, u".3"_s};
+    QTest::newRow("every place taken") << QStringList{u".new"_s, QString(), u".2"_s, u".3"_s, u".old"_s}
+                                       << QStringList{u".new"_s, QString(), u".2"_s};
+}
+
+// However the launcher died while the generations moved, the next one puts
+// them back in their places, newest first, before anything reads them.
+void DatabaseFilesTest::backupsLeftMovingAreSettledAtTheStart()
+{
+    QFETCH(QStringList, left);
+    QFETCH(QStringList, generations);
+    QVERIFY(QDir().mkpath(m_files->backupFolder()));
+    const QString name = m_files->backupFolder() + u"/gui-dbu"_s;
+    for (const QString &suffix : left)
+        write(name + suffix, u"copy%1"_s.arg(suffix).toUtf8());
+
+    m_files->RemoveLeftovers();
+    QStringList expected;
+    for (int generation = 1; generation <= generations.size(); ++generation) {
+        const QString file = BackupGenerations::fileName(u"gui-dbu"_s, generation);
+        expected << file;
+        QCOMPARE(ReadFileBytes(m_files->backupFolder() + u'/' + file),
+                 u"copy%1"_s.arg(generations.at(generation - 1)).toUtf8());
+    }
+    QCOMPARE(files(m_files->backupFolder()), expected);
 }
 
 void DatabaseFilesTest::allButHistoryLeavesTheHistoryAtRest()
