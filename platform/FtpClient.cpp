@@ -32,11 +32,16 @@ struct Transfer
     int stallWaitMs = 0;
     QElapsedTimer stallClock;
     qint64 stallMark = 0;
+    // The most a whole listing may take, from its first request; 0: no limit.
+    int timeLimitMs = 0;
+    QElapsedTimer listingClock;
 };
 
-// How long a wait was, in words: "30 seconds", "1.5 seconds".
+// How long a wait was, in words: "5 minutes", "30 seconds", "1.5 seconds".
 QString waitText(int ms)
 {
+    if (ms % 60000 == 0)
+        return ms == 60000 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(ms / 60000);
     return ms % 1000 == 0 ? QStringLiteral("%1 seconds").arg(ms / 1000)
                           : QStringLiteral("%1 seconds").arg(double(ms) / 1000.0, 0, 'f', 1);
 }
@@ -58,6 +63,17 @@ bool listingStalled(Transfer &transfer)
                                         "listing was given up.")
                              .arg(FtpClient::ListingStallBytes / 1024)
                              .arg(waitText(transfer.stallWaitMs));
+    return true;
+}
+
+// A listing that comes just fast enough never stalls, and may never end.
+bool listingOverTime(Transfer &transfer)
+{
+    if (transfer.timeLimitMs <= 0 || transfer.listingClock.elapsed() < transfer.timeLimitMs)
+        return false;
+    transfer.overLimit = QStringLiteral("The server took longer than %1 to send the folder's listing: the listing "
+                                        "was given up.")
+                             .arg(waitText(transfer.timeLimitMs));
     return true;
 }
 
@@ -126,7 +142,7 @@ size_t onRead(char *data, size_t size, size_t count, void *user)
 int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     auto *transfer = static_cast<Transfer *>(user);
-    return transfer->cancelled->load() || listingStalled(*transfer) ? 1 : 0;
+    return transfer->cancelled->load() || listingStalled(*transfer) || listingOverTime(*transfer) ? 1 : 0;
 }
 
 struct Replies
@@ -203,6 +219,12 @@ int FtpClient::ListingStallWait()
 {
     const int shortened = testSwitch("TALIRO_FTP_LISTING_WAIT_MS").toInt();
     return shortened > 0 ? std::min(shortened, ListingStallWaitMs) : ListingStallWaitMs;
+}
+
+int FtpClient::ListingTimeLimit()
+{
+    const int shortened = testSwitch("TALIRO_FTP_LISTING_TIME_MS").toInt();
+    return shortened > 0 ? std::min(shortened, ListingTimeLimitMs) : ListingTimeLimitMs;
 }
 
 FtpClient::FtpClient(const FtpEndpoint &endpoint) : m_endpoint(endpoint)
@@ -310,6 +332,9 @@ bool FtpClient::list(const QString &folder, QByteArray &lines, bool &machineRead
     m_listingOverLimit = false;
     Transfer transfer;
     transfer.cancelled = &m_cancelled;
+    // The older listing after a refused MLSD counts in the same time.
+    transfer.timeLimitMs = ListingTimeLimit();
+    transfer.listingClock.start();
     for (const bool mlsd : {true, false}) {
         lines.clear();
         transfer.buffer = &lines;

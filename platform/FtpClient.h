@@ -59,11 +59,16 @@ public:
     static constexpr int ListingStallWaitMs = 30000;
     // The wait, which the tests' switch TALIRO_FTP_LISTING_WAIT_MS may shorten.
     static int ListingStallWait();
+    // A listing also fails when all of it takes longer than this: a server
+    // that sends a line a second without end stays above the rate above.
+    static constexpr int ListingTimeLimitMs = 5 * 60 * 1000;
+    // The limit, which the tests' switch TALIRO_FTP_LISTING_TIME_MS may shorten.
+    static int ListingTimeLimit();
 
     // The folder's listing: MLSD lines when the server has the command
     // (machineReadable set), else the lines of LIST. A listing over one of
-    // its limits (its size, a line's, the wait for its bytes) fails, with
-    // the limit in errorText().
+    // its limits (its size, a line's, the wait for its bytes, its whole
+    // time) fails, with the limit in errorText().
     bool list(const QString &folder, QByteArray &lines, bool &machineReadable);
     // The file's bytes go to the sink; false from the sink ends the call.
     // From an offset above 0 the server is asked (REST) to begin there.

@@ -47,11 +47,14 @@ else:
 if listing != "real":
     # A listing that never ends: endless lines, or one line without end.
     def endless():
-        if listing in ("lines", "trickle"):
+        if listing in ("lines", "trickle", "slow"):
             n = 0
             while True:
                 n += 1
-                yield b"type=file;size=1; endless-%d.txt\r\n" % n
+                if listing == "slow":
+                    yield b"type=file;size=1; line-%029d.txt\r\n" % n
+                else:
+                    yield b"type=file;size=1; endless-%d.txt\r\n" % n
         while True:
             yield b"x" * 4096
 
@@ -70,6 +73,15 @@ if listing == "trickle":
         write_limit = 1
 
     handler.dtp_handler = Trickle
+
+if listing == "slow":
+    # A 58-byte line a second (two lines every two seconds): far more than a
+    # stalled listing sends.
+    class LineASecond(ThrottledDTPHandler):
+        ac_out_buffer_size = 58
+        write_limit = 58
+
+    handler.dtp_handler = LineASecond
 
 if rest == "refused":
     class NoRestart(handler):
@@ -110,6 +122,7 @@ bool LocalFtpServer::start(const QString &root, Tls tls, int bytesPerSecond)
     const QString listing = m_listing == EndlessLines  ? QStringLiteral("lines")
                             : m_listing == EndlessLine ? QStringLiteral("line")
                             : m_listing == Trickled    ? QStringLiteral("trickle")
+                            : m_listing == LineASecond ? QStringLiteral("slow")
                                                        : QStringLiteral("real");
     QStringList arguments{root, QString::number(bytesPerSecond)};
     const QString rest = m_restRefused ? QStringLiteral("refused") : QStringLiteral("taken");

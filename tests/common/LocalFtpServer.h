@@ -18,9 +18,10 @@ class LocalFtpServer
 public:
     enum Tls { NoTls, ExplicitTls, ImplicitTls };
     // What MLSD sends: the folder's real listing, lines without end, one
-    // line without end, or lines without end a byte every second or two
-    // (plain FTP only). Takes effect at the next start.
-    enum Listing { RealListing, EndlessLines, EndlessLine, Trickled };
+    // line without end, or lines without end a byte every second or two or
+    // a 58-byte line a second (these two plain FTP only). Takes effect at
+    // the next start.
+    enum Listing { RealListing, EndlessLines, EndlessLine, Trickled, LineASecond };
 
     LocalFtpServer();
     ~LocalFtpServer();

@@ -8,6 +8,9 @@
 #include <QTimeZone>
 #include <QtTest>
 
+#include <chrono>
+#include <future>
+
 namespace {
 
 // The most memory the process has held so far, in bytes.
@@ -185,27 +188,38 @@ void FtpListingTest::endlessListingStopsAtItsLimit_data()
 {
     QTest::addColumn<int>("listing");
     QTest::addColumn<QByteArray>("waitMs");
+    QTest::addColumn<QByteArray>("timeMs");
     QTest::addColumn<QString>("error");
-    QTest::newRow("lines without end") << int(LocalFtpServer::EndlessLines) << QByteArray()
+    QTest::newRow("lines without end") << int(LocalFtpServer::EndlessLines) << QByteArray() << QByteArray()
                                        << QStringLiteral("listing is larger than its limit of 32 MB (%1 bytes)")
                                               .arg(Platform::FtpClient::ListingLimit);
-    QTest::newRow("one line without end") << int(LocalFtpServer::EndlessLine) << QByteArray()
+    QTest::newRow("one line without end") << int(LocalFtpServer::EndlessLine) << QByteArray() << QByteArray()
                                           << QStringLiteral("line of the folder's listing is longer than its limit "
                                                             "of 64 KB (%1 bytes)")
                                                  .arg(Platform::FtpClient::ListingLineLimit);
     // The wait, 30 seconds, shortened for the test; the message tells it.
-    QTest::newRow("a byte every second or two") << int(LocalFtpServer::Trickled) << QByteArray("1500")
+    QTest::newRow("a byte every second or two") << int(LocalFtpServer::Trickled) << QByteArray("1500") << QByteArray()
                                                 << QStringLiteral("The server sent less than 1 KB of the folder's "
                                                                   "listing in 1.5 seconds: the listing was given up.");
+    // Above the rate a stall has (1 KB in 30 seconds) for as long as it is
+    // taken; the whole listing's time, 5 minutes, shortened for the test.
+    QTest::newRow("a line a second") << int(LocalFtpServer::LineASecond) << QByteArray() << QByteArray("2500")
+                                     << QStringLiteral("The server took longer than 2.5 seconds to send the folder's "
+                                                       "listing: the listing was given up.");
 }
 
 void FtpListingTest::endlessListingStopsAtItsLimit()
 {
     QFETCH(int, listing);
     QFETCH(QByteArray, waitMs);
+    QFETCH(QByteArray, timeMs);
     QFETCH(QString, error);
     qputenv("TALIRO_FTP_LISTING_WAIT_MS", waitMs);
-    const auto restore = qScopeGuard([] { qunsetenv("TALIRO_FTP_LISTING_WAIT_MS"); });
+    qputenv("TALIRO_FTP_LISTING_TIME_MS", timeMs);
+    const auto restore = qScopeGuard([] {
+        qunsetenv("TALIRO_FTP_LISTING_WAIT_MS");
+        qunsetenv("TALIRO_FTP_LISTING_TIME_MS");
+    });
     QTemporaryDir root;
     QVERIFY(root.isValid());
     LocalFtpServer server;
@@ -223,7 +237,14 @@ void FtpListingTest::endlessListingStopsAtItsLimit()
     QVERIFY(before > 0);
     QByteArray lines;
     bool machineReadable = false;
-    QVERIFY(!client.list(QStringLiteral("/"), lines, machineReadable));
+    auto listed =
+        std::async(std::launch::async, [&] { return client.list(QStringLiteral("/"), lines, machineReadable); });
+    // A listing that never ends is stopped, so that the test fails rather than hang.
+    const bool ended = listed.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+    if (!ended)
+        client.cancel();
+    QVERIFY(!listed.get());
+    QVERIFY2(ended, "the listing did not end");
     QVERIFY2(client.errorText().contains(error), qPrintable(client.errorText()));
     QVERIFY(!client.lostConnection());
     QVERIFY(client.listingOverLimit());
