@@ -96,7 +96,7 @@ void CLockController::BringUp(QWidget *window)
 bool CLockController::LockApp(bool fromTray)
 {
     Q_UNUSED(fromTray) // the state keeps one icon either way
-    if (m_state.IsLocked())
+    if (m_state.IsLocked() || m_ending)
         return false;
     CLockAppDlg *dialog = LockDialog();
     if (dialog->isVisible()) {
@@ -127,7 +127,7 @@ bool CLockController::LockApp(bool fromTray)
 
 bool CLockController::UnlockApp(bool stayHidden)
 {
-    if (m_unlocking || !m_state.IsLocked())
+    if (m_unlocking || m_ending || !m_state.IsLocked())
         return false;
     CUnLockAppDlg *dialog = UnlockDialog();
     if (dialog->isVisible()) {
@@ -154,6 +154,16 @@ void CLockController::PromptWhileLocked()
 {
     if (m_state.NeedsUnlockPrompt())
         UnlockApp(false);
+}
+
+void CLockController::EndPrompts()
+{
+    m_ending = true;
+    const QList<CRDialog *> boxes{m_lockDialog.data(), m_unlockDialog.data()};
+    for (CRDialog *dialog : boxes) {
+        if (dialog && dialog->isVisible())
+            dialog->reject();
+    }
 }
 
 bool CLockController::LockUsesAccessPassword()

@@ -1,5 +1,6 @@
 #include "app/shell/MainFrameClosing.h"
 
+#include "app/lock/CLockController.h"
 #include "app/mainframe/CMainFrame.h"
 #include "app/shell/CExitQDlg.h"
 #include "app/shell/EventNesting.h"
@@ -102,6 +103,9 @@ void MainFrameClosing::CloseOrHide(bool exit, bool skipPlacementSave, bool close
 {
     if (exit && m_tearingDown)
         return;
+    // A locked frame ends locked: its password box would hold the close.
+    if (CLockController *lock = CLockController::Instance(); exit && lock)
+        lock->EndPrompts();
     if (exit && EventNesting::IsNested()) {
         CloseAfterNestedLoops(skipPlacementSave, closeWindows);
         return;

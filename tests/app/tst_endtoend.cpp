@@ -44,6 +44,8 @@ private slots:
     void historyThatDoesNotReadKeepsItsLastGoodBackup();
     void endWhileTheStartAsksEndsInOrder_data();
     void endWhileTheStartAsksEndsInOrder();
+    void endWhileLockedEndsInOrder_data();
+    void endWhileLockedEndsInOrder();
 
 private:
     QString dataFolder() const { return m_programs->home().dataFolder(); }
@@ -74,6 +76,8 @@ private:
     // Adds as many entries visited now to the enciphered history, enciphered
     // as the launcher does.
     void growHistoryAtRest(int entries);
+    // Replaces an enciphered file of the data folder with the text, enciphered as the launcher does.
+    void writeAtRest(const QString &name, const QString &text);
     // One run that opens the address, waits for its page and closes.
     void visitAndClose(const QString &address);
     void startLauncher(const QStringList &arguments);
@@ -226,7 +230,6 @@ QStringList EndToEndTest::writtenSince(const AtRestFiles &before) const
 
 void EndToEndTest::growHistoryAtRest(int entries)
 {
-    const QString name = CDatabaseManager::GetName(CDatabaseManager::History);
     QString text = atRestText(CDatabaseManager::History);
     const QString begin = u"<database id=\"history\">\r\n"_s;
     const qsizetype at = text.indexOf(begin);
@@ -237,6 +240,11 @@ void EndToEndTest::growHistoryAtRest(int entries)
         items += u"\t\t<url label=\"Stored %1\" href=\"https://stored%1.example/\" hit=\"1\" date_created=\"%2\" "
                  u"last_active=\"%2\"/>\r\n"_s.arg(i).arg(now);
     text.insert(at + begin.size(), items);
+    writeAtRest(CDatabaseManager::GetName(CDatabaseManager::History), text);
+}
+
+void EndToEndTest::writeAtRest(const QString &name, const QString &text)
+{
     QTemporaryDir plainFolder;
     const QString plain = plainFolder.filePath(u"plain"_s);
     QFile file(plain);
@@ -616,6 +624,56 @@ void EndToEndTest::endWhileTheStartAsksEndsInOrder()
     QCOMPARE(missingAtRest(), QStringList());
     if (prompt)
         QCOMPARE(lastSession(), QStringList{kept});
+}
+
+void EndToEndTest::endWhileLockedEndsInOrder_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM to the launcher") << int(SIGTERM);
+    QTest::newRow("SIGHUP to the launcher, as a logout") << int(SIGHUP);
+}
+
+// The browser locked with its access password, its unlock box waiting
+// (no notification area): asked to end, the launcher has the box closed and
+// the browser close in order within its wait, and nothing stays plain. The
+// lock's options are kept: the next start locks again without asking for a
+// lock password, and ends the same way.
+void EndToEndTest::endWhileLockedEndsInOrder()
+{
+    QFETCH(int, signalNumber);
+    runOnce(1);
+    if (QTest::currentTestFailed())
+        return;
+    QString gui = atRestText(CDatabaseManager::Gui);
+    const QString noPassword = u"<property id=\"access_password\" val=\"\"/>"_s;
+    const QString lockUnguarded = u"num=\"15006\" enable=\"false\""_s;
+    QVERIFY(gui.contains(noPassword) && gui.contains(lockUnguarded));
+    // A password kept in clear, as an older version kept it, is hashed as it is read.
+    gui.replace(noPassword, u"<property id=\"access_password\" val=\"open sesame\"/>"_s);
+    gui.replace(lockUnguarded, u"num=\"15006\" enable=\"true\""_s);
+    writeAtRest(CDatabaseManager::GetName(CDatabaseManager::Gui), gui);
+
+    const QString unlockAsked = u"a modal CUnLockAppDlg opens"_s;
+    const QString closed = u"main frame closed"_s;
+    for (int run = 2; run <= 3; ++run) {
+        startLauncher({u"-lockapp"_s});
+        QTRY_VERIFY2_WITH_TIMEOUT(browserLog().count(unlockAsked) == run - 1, qPrintable(browserLog()), 60000);
+        const qint64 pid = browserPid();
+        QCOMPARE(::kill(pid_t(m_launcher->processId()), signalNumber), 0);
+        QVERIFY(m_launcher->waitForFinished(60000));
+        QCOMPARE(m_launcher->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_launcher->exitCode(), 0);
+        // The launcher ended once its browser had: none was left behind.
+        QVERIFY2(!isAlive(pid), qPrintable(browserLog()));
+        QVERIFY2(browserLog().count(closed) == run, qPrintable(browserLog()));
+        QCOMPARE(browserLog().count(unlockAsked), run - 1);
+        QCOMPARE(plainFiles(), QStringList());
+        QVERIFY(!QFileInfo::exists(data(u"default.tal"_s)));
+        QCOMPARE(missingAtRest(), QStringList());
+    }
+    // The lock asked for no password of its own: the access password guards it still.
+    QVERIFY2(!browserLog().contains(u"a modal CLockAppDlg opens"_s), qPrintable(browserLog()));
+    QVERIFY(atRestText(CDatabaseManager::Gui).contains(u"num=\"15006\" enable=\"true\""_s));
 }
 
 TALIRO_TEST_GUILESS_MAIN(EndToEndTest)
