@@ -47,6 +47,33 @@ constexpr ButtonSet buttonSets[] = {
     {{0, IDRETRY, IDCANCEL}, {0, Text::Retry, Text::Cancel}},
 };
 
+// A button's words when the language database could not be read (a start
+// that ends for it): a box with blank buttons cannot be answered.
+QString buttonCaption(int textId)
+{
+    const QString caption = GetLangString(textId);
+    if (!caption.isEmpty())
+        return caption;
+    switch (textId) {
+    case Text::Ok:
+        return QStringLiteral("OK");
+    case Text::Cancel:
+        return QStringLiteral("Cancel");
+    case Text::Abort:
+        return QStringLiteral("Abort");
+    case Text::Retry:
+        return QStringLiteral("Retry");
+    case Text::Ignore:
+        return QStringLiteral("Ignore");
+    case Text::Yes:
+        return QStringLiteral("Yes");
+    case Text::No:
+        return QStringLiteral("No");
+    default:
+        return caption;
+    }
+}
+
 const ButtonSet &buttonSetOf(int style)
 {
     const int bits = style & MB_TYPEMASK;
@@ -266,7 +293,7 @@ void CMessageBox::FillButtons()
             m_buttons[i]->hide();
             continue;
         }
-        const QString caption = GetLangString(set.texts[i]);
+        const QString caption = buttonCaption(set.texts[i]);
         DialogHelpers::SetupButton(m_buttons[i], &caption, nullptr, &font, false);
         m_buttons[i]->show();
     }

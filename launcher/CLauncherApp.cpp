@@ -233,5 +233,11 @@ int CLauncherApp::run(const QStringList &commandLine)
     QCoreApplication *application = QCoreApplication::instance();
     QObject::connect(&dialog, &CLauncherDlg::ended, application, [&instance] { instance.unlock(); });
     QObject::connect(&dialog, &CLauncherDlg::ended, application, &QCoreApplication::quit, Qt::QueuedConnection);
-    return QCoreApplication::exec();
+    const int code = QCoreApplication::exec();
+    // A browser that could not start is told once the launcher has ended.
+    if (!dialog.endMessage().isEmpty()) {
+        m_startError = dialog.endMessage();
+        return 1;
+    }
+    return code;
 }

@@ -214,6 +214,9 @@ int CLauncherDlg::dispatch(int command, int argument)
 {
     if (m_ended && !runsAfterEnd(command))
         return Refused;
+    // The browser asks for its start-up backup once its window is built.
+    if (command == Backup && argument == DatabaseFiles::AllDatabases)
+        m_browserUp = true;
     decipherPending(command, argument);
     switch (command) {
     case PresenceTest:
@@ -291,7 +294,7 @@ bool CLauncherDlg::browserClosing() const
 
 bool CLauncherDlg::startWaiting() const
 {
-    return m_startScheduled || isQueued(StartBrowserCommand) || isQueued(OpenHandOverUrl);
+    return m_startScheduled || m_startAfterRestore || isQueued(StartBrowserCommand) || isQueued(OpenHandOverUrl);
 }
 
 int CLauncherDlg::startBrowserFromCommandLine()
@@ -331,6 +334,8 @@ void CLauncherDlg::launch(const QStringList &switches, const QString &url)
         return;
     // The end of the browser before is told before a new one replaces it.
     reportBrowserEnd();
+    m_gone.reset();
+    m_browserUp = false;
     // Every start still waiting is served by this one; left queued, it would
     // start another browser once this one closes.
     m_queue.removeIf([](const QueuedCommand &queued) { return queued.command == StartBrowserCommand; });
@@ -339,16 +344,48 @@ void CLauncherDlg::launch(const QStringList &switches, const QString &url)
 
 void CLauncherDlg::watchBrowser()
 {
-    // Without its browser the launcher has nothing left to do, unless a
-    // start was asked for.
-    if (!reportBrowserEnd() || startWaiting())
+    if (m_ended)
         return;
-    // What the dead browser held plain would stay so until the next start:
-    // it goes at rest now, as the browser's own close would have asked,
-    // unless another browser (an earlier launcher's) still works on it.
+    const bool died = reportBrowserEnd();
+    if (!m_gone)
+        return;
+    // An orderly end's exit command may still be in the link.
+    if (!died && !std::exchange(m_gone->lookedAt, true))
+        return;
+    const GoneBrowser gone = *std::exchange(m_gone, std::nullopt);
+    // Without its browser the launcher has nothing left to do, unless a
+    // start was asked for, or the browser's own exit does the rest.
+    if (startWaiting())
+        return;
+    // A browser of an earlier launcher that holds the data folder is served.
+    if (!died && (gone.exitCode == 0 || browserActive() || browserClosing() || m_host.isOtherBrowserThere()))
+        return;
+    endWithoutBrowser(gone);
+}
+
+// What the gone browser held plain would stay so until the next start: it
+// goes at rest now, as the browser's own close would have asked, unless
+// another browser (an earlier launcher's) still works on it.
+void CLauncherDlg::endWithoutBrowser(const GoneBrowser &gone)
+{
+    if (!gone.cameUp && !gone.crashed && !m_endRequested)
+        tellEndedAtStart(gone);
     if (!browserActive())
         putAtRest();
     exit(0);
+}
+
+void CLauncherDlg::tellEndedAtStart(const GoneBrowser &gone)
+{
+    QString text = QStringLiteral("Taliro Pro could not start: its browser ended as it started, before its window "
+                                  "opened (exit code %1).")
+                       .arg(gone.exitCode);
+    text += gone.lastWords.isEmpty() ? QStringLiteral(" It said nothing on its error output.")
+                                     : QStringLiteral(" Its last words were:\n") + gone.lastWords;
+    qCCritical(lcLauncherDlg, "%s", qPrintable(text));
+    if (!ErrorLog::Append(text, QStringLiteral("talirolaunch")))
+        qCWarning(lcLauncherDlg, "cannot write the error log");
+    m_endMessage = text;
 }
 
 void CLauncherDlg::putAtRest()
@@ -403,7 +440,11 @@ void CLauncherDlg::endNow()
 bool CLauncherDlg::reportBrowserEnd()
 {
     const std::optional<LauncherHost::BrowserEnd> browserEnd = m_host.takeBrowserEnd();
-    if (!browserEnd || !browserEnd->crashed)
+    if (!browserEnd)
+        return false;
+    m_gone = GoneBrowser{browserEnd->code, browserEnd->crashed, std::exchange(m_browserUp, false),
+                         m_host.lastWords(), false};
+    if (!browserEnd->crashed)
         return false;
     const QString text = QStringLiteral("The browser (pid %1) ended abnormally after %2 s: signal %3 (%4).")
                              .arg(browserEnd->pid)
@@ -435,8 +476,13 @@ int CLauncherDlg::restore(int argument)
 {
     if (m_databases.RestoreDatabases(argument) != DatabaseFiles::Done)
         return Refused;
-    if (argument == DatabaseFiles::AllDatabases)
-        QTimer::singleShot(m_restoreDelayMs, this, [this] { startBrowser(); });
+    if (argument == DatabaseFiles::AllDatabases) {
+        m_startAfterRestore = true;
+        QTimer::singleShot(m_restoreDelayMs, this, [this] {
+            m_startAfterRestore = false;
+            startBrowser();
+        });
+    }
     return Done;
 }
 

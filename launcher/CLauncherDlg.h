@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <optional>
+
 class DatabaseFiles;
 class IUpdater;
 class LauncherHost;
@@ -84,11 +86,18 @@ public:
     void replay();
     // Looks at the browser this launcher started: an abnormal end is logged
     // and recorded for the next start, and the launcher ends unless a start
-    // waits. The timer does this every second.
+    // waits. A browser that ended with an error code and no exit command
+    // (looked at again at the next turn, as the command may still be in the
+    // link) ends the launcher too, what it left plain going at rest; one that
+    // had not come up yet is told to the person, with its last words. The
+    // timer does this every second.
     void watchBrowser();
     // The logging and recording alone; true when the browser died. A start
     // does this, and never ends the launcher it is starting a browser from.
     bool reportBrowserEnd();
+    // What the person is told as the launcher ends (a browser that ended at
+    // its start); empty when nothing went wrong.
+    QString endMessage() const { return m_endMessage; }
     // A request to end from outside (SIGTERM, SIGINT, SIGHUP): the browser
     // is asked to close, and is served until it has (a while at most); then
     // every database goes at rest and the launcher ends. A second request,
@@ -104,7 +113,20 @@ signals:
     void ended();
 
 private:
+    // A browser gone, as it was seen.
+    struct GoneBrowser
+    {
+        int exitCode = 0;
+        bool crashed = false;
+        // It had built its window (it asked for its start-up backup).
+        bool cameUp = false;
+        QString lastWords;
+        bool lookedAt = false;
+    };
+
     static bool runsAfterEnd(int command);
+    void endWithoutBrowser(const GoneBrowser &gone);
+    void tellEndedAtStart(const GoneBrowser &gone);
     static bool startsBrowser(int command);
     bool takes(int command) const;
     int queueIfBusy(int command, int argument);
@@ -155,4 +177,10 @@ private:
     bool m_ended = false;
     // An outside request to end came: no browser starts any more.
     bool m_endRequested = false;
+    // The browser started last has built its window.
+    bool m_browserUp = false;
+    // A restore of all waits to start the browser again.
+    bool m_startAfterRestore = false;
+    std::optional<GoneBrowser> m_gone;
+    QString m_endMessage;
 };

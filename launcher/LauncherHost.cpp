@@ -10,8 +10,13 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QLoggingCategory>
 #include <QProcess>
+
+#include <csignal>
+#include <cstdio>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcLauncherHost, "taliro.launcher")
 
@@ -20,6 +25,17 @@ namespace {
 // The browser answers link commands at once; one that does not is not
 // waited for longer.
 constexpr int BrowserReplyMs = 5000;
+// How much of the browser's error output is kept to tell why it ended.
+constexpr qsizetype ErrorTailBytes = 2048;
+constexpr int ErrorTailLines = 6;
+
+QString lastLines(const QByteArray &bytes)
+{
+    QStringList lines = QString::fromLocal8Bit(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.size() > ErrorTailLines)
+        lines = lines.mid(lines.size() - ErrorTailLines);
+    return lines.join(QLatin1Char('\n')).trimmed();
+}
 
 } // namespace
 
@@ -39,6 +55,19 @@ bool LauncherHost::isBrowserListening() const
     return Platform::Link::exists(BrowserWindowTitle);
 }
 
+// Read from the browser's instance lock, which is never taken here: a
+// browser starting meanwhile must not find it held.
+bool LauncherHost::isOtherBrowserThere() const
+{
+    const QLockFile lock(Platform::Link::folder() + QStringLiteral("/browser.lock"));
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!lock.getLockInfo(&pid, &host, &application) || pid <= 0 || pid == m_browserPid)
+        return false;
+    return ::kill(pid_t(pid), 0) == 0;
+}
+
 std::optional<LauncherHost::BrowserEnd> LauncherHost::takeBrowserEnd()
 {
     if (m_endTold || !m_browser || m_browser->state() != QProcess::NotRunning)
@@ -51,7 +80,13 @@ std::optional<LauncherHost::BrowserEnd> LauncherHost::takeBrowserEnd()
     end.crashed = m_browser->exitStatus() == QProcess::CrashExit;
     end.code = m_browser->exitCode();
     end.ranMs = QDateTime::currentMSecsSinceEpoch() - m_startedMs;
+    passOnErrorOutput();
     return end;
+}
+
+QString LauncherHost::lastWords() const
+{
+    return lastLines(m_errorTail);
 }
 
 int LauncherHost::postToBrowser(int command, int argument)
@@ -109,8 +144,12 @@ bool LauncherHost::startBrowser(const QStringList &switches, const QString &url)
     browser->setProgram(file.absoluteFilePath());
     browser->setArguments(browserArguments(switches, !url.isEmpty()));
     browser->setWorkingDirectory(file.absolutePath());
-    browser->setProcessChannelMode(QProcess::ForwardedChannels);
+    // Its error output passes through, and its end is kept to tell why a
+    // browser ended at its start.
+    browser->setProcessChannelMode(QProcess::ForwardedOutputChannel);
     browser->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(browser.get(), &QProcess::readyReadStandardError, browser.get(),
+                     [this] { passOnErrorOutput(); });
     QObject::connect(browser.get(), &QProcess::finished, browser.get(), [this] {
         if (m_browserEnded)
             m_browserEnded();
@@ -122,11 +161,26 @@ bool LauncherHost::startBrowser(const QStringList &switches, const QString &url)
         RemoveStartUrlFile();
         return false;
     }
+    m_errorTail.clear();
     m_browserPid = browser->processId();
     m_startedMs = QDateTime::currentMSecsSinceEpoch();
     m_endTold = false;
     m_browser = std::move(browser);
     return true;
+}
+
+void LauncherHost::passOnErrorOutput()
+{
+    if (!m_browser)
+        return;
+    const QByteArray bytes = m_browser->readAllStandardError();
+    if (bytes.isEmpty())
+        return;
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+    m_errorTail.append(bytes);
+    if (m_errorTail.size() > ErrorTailBytes)
+        m_errorTail = m_errorTail.right(ErrorTailBytes);
 }
 
 bool LauncherHost::endBrowser()

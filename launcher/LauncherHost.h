@@ -32,9 +32,14 @@ public:
     virtual bool isBrowserRunning() const;
     // A browser's link window listens.
     virtual bool isBrowserListening() const;
+    // A browser this launcher did not start (an earlier launcher's) holds
+    // the data folder, listening or not yet.
+    virtual bool isOtherBrowserThere() const;
     // How the started browser ended, once; nothing while it runs or when
     // this was already told.
     virtual std::optional<BrowserEnd> takeBrowserEnd();
+    // The last lines the browser started last wrote to its error output.
+    virtual QString lastWords() const;
     // The post's result (1 sent, 0 not delivered), or 6 when the browser's
     // link window is missing.
     virtual int postToBrowser(int command, int argument);
@@ -78,7 +83,11 @@ public:
     static QStringList browserArguments(const QStringList &switches, bool hasUrl);
 
 private:
+    void passOnErrorOutput();
+
     std::unique_ptr<QProcess> m_browser;
+    // The end of what the started browser wrote to its error output.
+    QByteArray m_errorTail;
     qint64 m_browserPid = 0;
     qint64 m_startedMs = 0;
     bool m_endTold = true;

@@ -8,8 +8,13 @@
 #include <QWebEngineView>
 #endif
 
+#include <csignal>
+
 int main(int argc, char *argv[])
 {
+    // The error output goes through the launcher, which may end first: a
+    // line written then is lost, and the close goes on.
+    std::signal(SIGPIPE, SIG_IGN);
     Platform::HeapTrim::KeepBlocksWhileBusy();
 #ifdef TALIRO_HAVE_WEBENGINE
     // Engine work-around (Qt WebEngine 6.4): the engine must be loaded, and

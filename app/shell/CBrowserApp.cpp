@@ -113,9 +113,22 @@ CMainFrame *CBrowserApp::GetMainFrame() const
 
 int CBrowserApp::Exec()
 {
-    if (!InitInstance())
+    if (!InitInstance()) {
+        EndStartWithLauncher();
         return ExitInstance(ExitNotStarted);
+    }
     return Run();
+}
+
+// A start that ended having told the person why, or as it was asked to,
+// has the launcher put what it deciphered at rest and end with it; one that
+// ended without a word is the launcher's to tell.
+void CBrowserApp::EndStartWithLauncher()
+{
+    if ((!m_startEndTold && !m_endRequested) || m_restoreAsked || !m_instanceLock || !m_instanceLock->isLocked())
+        return;
+    for (const auto &[command, argument] : MainFrameClosing::LauncherCommandsAtExit(false, true, false))
+        SendLauncherCommand(command, argument, false);
 }
 
 bool CBrowserApp::InitInstance()
@@ -138,6 +151,7 @@ bool CBrowserApp::InitInstance()
     if (!m_crypto->Init(CCryptoInterface::libraryPath())) {
         qCWarning(lcBrowserApp, "cipher library: %s", qPrintable(m_crypto->errorText()));
         ShowMessageBox(kCipherMissing, MB_ICONSTOP);
+        m_startEndTold = true;
         return false;
     }
     InstallMessageBoxHandlers();
@@ -170,6 +184,7 @@ bool CBrowserApp::InitInstance()
     }
     if (IsServerSwitchOnly(arguments)) {
         CloseSplash();
+        m_startEndTold = true;
         return false;
     }
 
@@ -269,9 +284,11 @@ bool CBrowserApp::LoadDatabases()
     // put older data over good files.
     const QString reason = Databases().LastError();
     qCWarning(lcBrowserApp, "databases not loaded: %s", qPrintable(reason));
-    ShowMessageBox(reason.isEmpty() ? kLanguageDamaged : reason, MB_ICONSTOP,
-                   m_splash && m_splash->IsShown() ? m_splash.get() : nullptr);
+    // The splash, which stays on top, goes first: under it the box would
+    // leave the start looking hung.
     CloseSplash();
+    ShowMessageBox(reason.isEmpty() ? kLanguageDamaged : reason, MB_ICONSTOP);
+    m_startEndTold = true;
     return false;
 }
 
@@ -297,9 +314,10 @@ bool CBrowserApp::PrepareEnvironment()
 
 void CBrowserApp::FailStart(const QString &text, int restoreArgument)
 {
-    ShowMessageBox(text, MB_ICONSTOP, m_splash && m_splash->IsShown() ? m_splash.get() : nullptr);
-    SendLauncherCommand(ILauncherLink::RestoreDatabases, restoreArgument, false);
     CloseSplash();
+    ShowMessageBox(text, MB_ICONSTOP);
+    SendLauncherCommand(ILauncherLink::RestoreDatabases, restoreArgument, false);
+    m_restoreAsked = true;
 }
 
 bool CBrowserApp::CreateMainFrame()
@@ -332,8 +350,12 @@ bool CBrowserApp::BuildMainFrame()
         return true;
     }
     qCWarning(lcBrowserApp, "the main frame's build ended with %d", result);
-    if (result == CMainFrame::BuildFailed)
+    if (result == CMainFrame::BuildFailed) {
         SendLauncherCommand(ILauncherLink::RestoreDatabases, LauncherCommand::AllDatabases, false);
+        m_restoreAsked = true;
+    }
+    // Refused, it ends as the person chose.
+    m_startEndTold = result == CMainFrame::BuildRefused;
     // A refused or failed start leaves the databases as the launcher has them.
     m_frame->SetSaveOnExit(false);
     delete m_frame.data();

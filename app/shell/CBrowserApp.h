@@ -96,6 +96,7 @@ private:
     bool CreateMainFrame();
     bool BuildMainFrame();
     void FailStart(const QString &text, int restoreArgument);
+    void EndStartWithLauncher();
     void CloseSplash();
     void ShowNotices();
     void PutPlainDatabasesAtRest();
@@ -117,4 +118,8 @@ private:
     bool m_profileLoaded = false;
     bool m_endRequested = false;
     bool m_loopRunning = false;
+    // The start ended having told the person why (or as the person chose).
+    bool m_startEndTold = false;
+    // The start ended asking the launcher to restore the databases and start again.
+    bool m_restoreAsked = false;
 };

@@ -8,6 +8,7 @@
 #include "platform/LinkListener.h"
 #include "tests/core/FakeWindow.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QTest>
 
@@ -15,7 +16,8 @@
 
 // The launcher's end of the link as the browser's link window meets it: a
 // listener under the launcher's title that records each command it gets as
-// "wParam lParam", and the notices the launcher posts to the browser.
+// "wParam lParam" and answers it done (or as told), and the notices the
+// launcher posts to the browser.
 class LauncherEnd
 {
 public:
@@ -23,11 +25,15 @@ public:
     {
         m_listener.setHandler([this](const Platform::LinkMessage &m) -> qint64 {
             m_log.append(QStringLiteral("%1 %2").arg(m.wParam).arg(m.lParam));
-            return 1;
+            return m_answers.value(m.wParam, 1);
         });
     }
 
     bool Listen() { return m_listener.listen(); }
+    // The reply every later command of that number gets.
+    void Answer(quint64 command, qint64 reply) { m_answers.insert(command, reply); }
+    // The commands that arrived so far, on the listener's thread.
+    QStringList Log() const { return m_log; }
 
     // The commands that arrived, once a marker command sent after them has
     // come too; the record then starts over.
@@ -68,4 +74,5 @@ private:
 
     Platform::LinkListener m_listener;
     QStringList m_log;
+    QHash<quint64, qint64> m_answers;
 };

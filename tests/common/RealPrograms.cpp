@@ -19,11 +19,13 @@ RealPrograms::~RealPrograms()
     killAll();
 }
 
-bool RealPrograms::prepare()
+bool RealPrograms::prepare(ErrorOutput errors, const QByteArray &browserVariables)
 {
     const QString wrapper = dataFile(u"browser.sh"_s);
-    const QByteArray script = "#!/bin/sh\necho $$ >> \"$0.pids\"\nexec \"" + QFile::encodeName(binary(u"taliroweb"_s))
-                              + "\" \"$@\" 2>>\"$0.log\"\n";
+    const QByteArray variables = browserVariables.isEmpty() ? QByteArray() : "env " + browserVariables + ' ';
+    const QByteArray script = "#!/bin/sh\necho $$ >> \"$0.pids\"\nexec " + variables + '"'
+                              + QFile::encodeName(binary(u"taliroweb"_s)) + "\" \"$@\""
+                              + (errors == ErrorOutput::ToLog ? " 2>>\"$0.log\"\n" : "\n");
     return WriteFileBytes(wrapper, script)
            && QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
            && Platform::Registry::setText(u"HKEY_LOCAL_MACHINE\\Software\\Moravel\\Taliro Pro\\Launcher"_s,
@@ -49,6 +51,7 @@ QProcess *RealPrograms::startLauncher(const QStringList &arguments, const QStrin
     environment.insert(u"QT_LOGGING_RULES"_s, u"taliro.app*=true"_s);
     if (!taliroHome.isEmpty())
         environment.insert(u"TALIRO_HOME"_s, taliroHome);
+    environment.insert(m_extra);
     launcher->setProcessEnvironment(environment);
     if (!workingFolder.isEmpty())
         launcher->setWorkingDirectory(workingFolder);

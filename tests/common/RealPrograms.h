@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -23,8 +24,15 @@ public:
     RealPrograms(const RealPrograms &) = delete;
     RealPrograms &operator=(const RealPrograms &) = delete;
 
-    // Writes the wrapper and names it as the launcher's browser.
-    bool prepare();
+    // Where the browser's error output goes: the log in the data folder, or
+    // on to the launcher, as it goes outside the tests.
+    enum class ErrorOutput { ToLog, ToLauncher };
+
+    // Writes the wrapper and names it as the launcher's browser; variables
+    // given ("NAME=value ...") are the browser's alone.
+    bool prepare(ErrorOutput errors = ErrorOutput::ToLog, const QByteArray &browserVariables = {});
+    // Variables the launchers started from now on get (the browser with them).
+    void setEnvironment(const QProcessEnvironment &extra) { m_extra = extra; }
 
     static QString binary(const QString &program);
     const TestHome &home() const { return m_home; }
@@ -50,5 +58,6 @@ private:
     void killAll();
 
     TestHome m_home;
+    QProcessEnvironment m_extra;
     std::vector<std::unique_ptr<QProcess>> m_launchers;
 };

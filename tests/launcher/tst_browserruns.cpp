@@ -8,6 +8,7 @@
 #include "tests/common/RealPrograms.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
+#include "tests/launcher/RefusingEnvironment.h"
 
 #include <QCryptographicHash>
 #include <QtTest>
@@ -35,6 +36,9 @@ private slots:
     void endedLauncherLeavesEverythingAtRest();
     void passwordStaysOffCommandLines();
     void relativeDataFolderIsTheSameForBoth();
+    void startThatCannotGoOnEndsBoth_data();
+    void startThatCannotGoOnEndsBoth();
+    void browserEndingAtItsStartIsTold();
 
 private:
     QString data(const QString &name) const { return m_programs->dataFile(name); }
@@ -334,6 +338,76 @@ void BrowserRunTest::relativeDataFolderIsTheSameForBoth()
     checkNothingLostOrLeftPlain();
     // Nothing went into a folder of that name below the browser's own.
     QVERIFY(!QFileInfo::exists(data(folder.fileName())));
+}
+
+void BrowserRunTest::startThatCannotGoOnEndsBoth_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::newRow("the box is answered") << u"answer"_s;
+    QTest::newRow("SIGTERM to the browser at the box") << u"signal"_s;
+}
+
+// The disk full at a start: the launcher cannot write the plain copies, the
+// browser says so in a box and ends. After the box, or a request to end the
+// browser while it shows, the launcher ends too, and nothing is left plain.
+void BrowserRunTest::startThatCannotGoOnEndsBoth()
+{
+    QFETCH(QString, then);
+    startLauncher();
+    QVERIFY2(waitForBuilds(1), qPrintable(browserLog()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(data(u"db-bk"_s)).isDir(), 30000);
+    closeBrowserAndLaunchers();
+    m_programs->forgetLaunchers();
+    const QHash<QString, QByteArray> before = atRestDigests();
+
+    QProcessEnvironment refusing = RefusingEnvironment({u"/.ossaril-"_s, u"ENOSPC"_s, 1, QString()}, QProcessEnvironment());
+    if (then == u"answer"_s)
+        refusing.insert(u"TALIRO_MESSAGE_BOX_ANSWER"_s, u"default"_s);
+    m_programs->setEnvironment(refusing);
+    QProcess *launcher = startLauncher();
+    QTRY_VERIFY2_WITH_TIMEOUT(browserLog().contains(u"databases not loaded"_s), qPrintable(browserLog()), 60000);
+    QVERIFY2(browserLog().contains(u"is full"_s), qPrintable(browserLog()));
+    const QList<qint64> starts = m_programs->browserStarts();
+    QCOMPARE(starts.size(), 2);
+    if (then == u"signal"_s) {
+        QTRY_VERIFY2_WITH_TIMEOUT(browserLog().contains(u"a modal CMessageBox opens"_s), qPrintable(browserLog()),
+                                  30000);
+        QCOMPARE(::kill(pid_t(starts.last()), SIGTERM), 0);
+    }
+    QVERIFY2(launcher->waitForFinished(60000), qPrintable(browserLog()));
+    QCOMPARE(launcher->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(launcher->exitCode(), 0);
+    QVERIFY(browsers().isEmpty());
+    QCOMPARE(plainDatabases(), QStringList());
+    QVERIFY(!QFileInfo::exists(data(u"default.tal"_s)));
+    QCOMPARE(atRestDigests(), before);
+    // The browser told why; the launcher adds nothing of its own.
+    QVERIFY(!utf16Text(ReadFileBytes(data(u"errorlog.txt"_s))).contains(u"ended as it started"_s));
+}
+
+// A browser that ends as it starts, without a word to the person (here it
+// looks for its launcher's link where there is none): the launcher tells,
+// with what the browser wrote to its error output, and ends; nothing is left
+// plain.
+void BrowserRunTest::browserEndingAtItsStartIsTold()
+{
+    QTemporaryDir elsewhere;
+    QVERIFY(m_programs->prepare(RealPrograms::ErrorOutput::ToLauncher,
+                                "XDG_RUNTIME_DIR=" + QFile::encodeName(elsewhere.path())));
+    QProcessEnvironment preset;
+    preset.insert(u"TALIRO_MESSAGE_BOX_ANSWER"_s, u"default"_s);
+    m_programs->setEnvironment(preset);
+    QProcess *launcher = startLauncher();
+    QVERIFY(launcher->waitForFinished(60000));
+    QCOMPARE(launcher->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(launcher->exitCode(), 1);
+    QCOMPARE(browserStarts(), 1);
+    QVERIFY(browsers().isEmpty());
+    const QString logged = utf16Text(ReadFileBytes(data(u"errorlog.txt"_s)));
+    QVERIFY2(logged.contains(u"talirolaunch : Taliro Pro could not start: its browser ended as it started"_s),
+             qPrintable(logged));
+    QVERIFY2(logged.contains(u"the launcher is not running: the browser ends"_s), qPrintable(logged));
+    QCOMPARE(plainDatabases(), QStringList());
 }
 
 TALIRO_TEST_GUILESS_MAIN(BrowserRunTest)

@@ -2,6 +2,7 @@
 #include "core/program/LauncherSettings.h"
 #include "platform/DataFolder.h"
 #include "tests/launcher/LauncherProcess.h"
+#include "tests/launcher/RefusingEnvironment.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
@@ -14,30 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Where the disk refuses writes, for the library preloaded into a program.
-struct Refusal
-{
-    QString pathText;
-    QString error = u"ENOSPC"_s;
-    int from = 1;
-    // The file whose making fills the disk; empty for a disk full from the start.
-    QString whileFlag;
-};
-
-QProcessEnvironment RefusingEnvironment(const Refusal &refusal)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"LD_PRELOAD"_s, QStringLiteral(TALIRO_FAIL_AT_WRITE_LIBRARY));
-    environment.insert(u"TALIRO_FAIL_AT_WRITE"_s, QString::number(refusal.from));
-    environment.insert(u"TALIRO_FAIL_WRITE_PATH"_s, refusal.pathText);
-    environment.insert(u"TALIRO_FAIL_WRITE_ERROR"_s, refusal.error);
-    if (!refusal.whileFlag.isEmpty())
-        environment.insert(u"TALIRO_FAIL_WRITE_WHILE"_s, refusal.whileFlag);
-    // A sanitizer build's runtime would refuse to come after the preloaded library.
-    environment.insert(u"ASAN_OPTIONS"_s, environment.value(u"ASAN_OPTIONS"_s) + u":verify_asan_link_order=0"_s);
-    return environment;
-}
 
 // What a run of the stand-in browser said, line by line.
 struct SessionRun

@@ -29,6 +29,7 @@ public:
     bool isBrowserRunning() const override { return browserRunning; }
     bool isBrowserListening() const override { return browserRunning; }
     std::optional<BrowserEnd> takeBrowserEnd() override { return std::exchange(browserEnd, std::nullopt); }
+    QString lastWords() const override { return browserSaid; }
     int postToBrowser(int command, int argument) override
     {
         log << QStringLiteral("post %1 %2").arg(command).arg(argument);
@@ -65,6 +66,7 @@ public:
     bool browserRunning = false;
     bool browserCloses = false;
     std::optional<BrowserEnd> browserEnd;
+    QString browserSaid;
     bool repairSet = false;
     QString handOverUrl;
     QStringList log;
@@ -116,6 +118,8 @@ private slots:
     void abnormalEndIsLoggedAndRecorded();
     void whatADeadBrowserLeftPlainGoesAtRest_data();
     void whatADeadBrowserLeftPlainGoesAtRest();
+    void browserEndedWithoutItsExit_data();
+    void browserEndedWithoutItsExit();
     void requestToEndWaitsForTheBrowser_data();
     void requestToEndWaitsForTheBrowser();
     void historyFollowsTheRestBeforeAnyOtherCommand();
@@ -489,6 +493,51 @@ void DispatcherTest::whatADeadBrowserLeftPlainGoesAtRest()
     QCOMPARE(next.CryptDatabases(DatabaseFiles::AllDatabases, DatabaseFiles::Decipher), 1);
     QCOMPARE(ReadFileBytes(path(QStringLiteral("default.tal"))), QByteArray("session of the dead browser"));
     QCOMPARE(ReadFileBytes(path(QStringLiteral("gui-dbu.taldb"))), QByteArray("gui of the dead browser"));
+}
+
+void DispatcherTest::browserEndedWithoutItsExit_data()
+{
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("cameUp");
+    QTest::addColumn<bool>("exitFollows");
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("an error at its start") << 1 << false << false << true << true;
+    QTest::newRow("an error after its start") << 2 << true << false << true << false;
+    QTest::newRow("an error at its start, its exit in the link") << 1 << false << true << true << false;
+    QTest::newRow("no error at its start") << 0 << false << false << false << false;
+}
+
+// A browser gone with an error code and no exit command: the launcher puts
+// what it left plain at rest and ends; one that never came up is told to the
+// person, with the browser's last words. The command may still be in the
+// link: the first look waits for the next.
+void DispatcherTest::browserEndedWithoutItsExit()
+{
+    QFETCH(int, exitCode);
+    QFETCH(bool, cameUp);
+    QFETCH(bool, exitFollows);
+    QFETCH(bool, ends);
+    QFETCH(bool, told);
+    QSignalSpy ended(m_dialog.get(), &CLauncherDlg::ended);
+    m_host->browserRunning = true;
+    QCOMPARE(m_dialog->dispatch(CLauncherDlg::Decipher, DatabaseFiles::AllDatabases), 1);
+    QVERIFY(WriteFileBytes(path(u"gui-dbu.taldb"_s), "gui the browser left"));
+    if (cameUp)
+        QCOMPARE(m_dialog->dispatch(CLauncherDlg::Backup, DatabaseFiles::AllDatabases), 1);
+    m_host->browserRunning = false;
+    m_host->browserEnd = LauncherHost::BrowserEnd{4242, false, exitCode, 500};
+    m_host->browserSaid = u"the engine would not run"_s;
+    m_dialog->watchBrowser();
+    QCOMPARE(ended.size(), 0);
+    if (exitFollows)
+        QCOMPARE(m_dialog->dispatch(CLauncherDlg::Exit, 0), 1);
+    m_dialog->watchBrowser();
+    QCOMPARE(ended.size(), ends ? 1 : 0);
+    QCOMPARE(m_dialog->endMessage().contains(u"the engine would not run"_s), told);
+    QCOMPARE(m_dialog->endMessage().isEmpty(), !told);
+    if (!exitFollows && ends)
+        QCOMPARE(QDir(m_home->dataFolder()).entryList({u"*.taldb"_s, u"*.tal"_s}), QStringList());
 }
 
 void DispatcherTest::requestToEndWaitsForTheBrowser_data()

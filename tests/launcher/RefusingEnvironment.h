@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+
+// Where the disk refuses writes, for the library preloaded into a program.
+struct Refusal
+{
+    QString pathText;
+    QString error = QStringLiteral("ENOSPC");
+    int from = 1;
+    // The file whose making fills the disk; empty for a disk full from the start.
+    QString whileFlag;
+};
+
+// The variables that preload the refusing library into a program and tell
+// it what to refuse.
+inline QProcessEnvironment RefusingEnvironment(const Refusal &refusal,
+                                               QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
+{
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TALIRO_FAIL_AT_WRITE_LIBRARY));
+    environment.insert(QStringLiteral("TALIRO_FAIL_AT_WRITE"), QString::number(refusal.from));
+    environment.insert(QStringLiteral("TALIRO_FAIL_WRITE_PATH"), refusal.pathText);
+    environment.insert(QStringLiteral("TALIRO_FAIL_WRITE_ERROR"), refusal.error);
+    if (!refusal.whileFlag.isEmpty())
+        environment.insert(QStringLiteral("TALIRO_FAIL_WRITE_WHILE"), refusal.whileFlag);
+    // A sanitizer build's runtime would refuse to come after the preloaded library.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+    return environment;
+}
