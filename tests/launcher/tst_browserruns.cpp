@@ -343,16 +343,21 @@ void BrowserRunTest::relativeDataFolderIsTheSameForBoth()
 void BrowserRunTest::startThatCannotGoOnEndsBoth_data()
 {
     QTest::addColumn<QString>("then");
-    QTest::newRow("the box is answered") << u"answer"_s;
-    QTest::newRow("SIGTERM to the browser at the box") << u"signal"_s;
+    // The launcher's write the disk refuses first: 1 a disk full from the start.
+    QTest::addColumn<int>("from");
+    QTest::newRow("the box is answered") << u"answer"_s << 1;
+    QTest::newRow("SIGTERM to the browser at the box") << u"signal"_s << 1;
+    QTest::newRow("the disk fills during the start, SIGTERM at the box") << u"signal"_s << 6;
 }
 
-// The disk full at a start: the launcher cannot write the plain copies, the
-// browser says so in a box and ends. After the box, or a request to end the
-// browser while it shows, the launcher ends too, and nothing is left plain.
+// The disk full at a start: the launcher cannot write the plain copies (or
+// only the first), the browser says so in a box and ends. After the box, or
+// a request to end the browser while it shows, the launcher ends too,
+// nothing is left plain and no file at rest has changed.
 void BrowserRunTest::startThatCannotGoOnEndsBoth()
 {
     QFETCH(QString, then);
+    QFETCH(int, from);
     startLauncher();
     QVERIFY2(waitForBuilds(1), qPrintable(browserLog()));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(data(u"db-bk"_s)).isDir(), 30000);
@@ -360,7 +365,7 @@ void BrowserRunTest::startThatCannotGoOnEndsBoth()
     m_programs->forgetLaunchers();
     const QHash<QString, QByteArray> before = atRestDigests();
 
-    QProcessEnvironment refusing = RefusingEnvironment({u"/.ossaril-"_s, u"ENOSPC"_s, 1, QString()}, QProcessEnvironment());
+    QProcessEnvironment refusing = RefusingEnvironment({u"/.ossaril-"_s, u"ENOSPC"_s, from, QString()}, QProcessEnvironment());
     if (then == u"answer"_s)
         refusing.insert(u"TALIRO_MESSAGE_BOX_ANSWER"_s, u"default"_s);
     m_programs->setEnvironment(refusing);
@@ -372,6 +377,8 @@ void BrowserRunTest::startThatCannotGoOnEndsBoth()
     if (then == u"signal"_s) {
         QTRY_VERIFY2_WITH_TIMEOUT(browserLog().contains(u"a modal CMessageBox opens"_s), qPrintable(browserLog()),
                                   30000);
+        // What the disk took before it filled is plain while the box shows.
+        QCOMPARE(plainDatabases().isEmpty(), from == 1);
         QCOMPARE(::kill(pid_t(starts.last()), SIGTERM), 0);
     }
     QVERIFY2(launcher->waitForFinished(60000), qPrintable(browserLog()));
