@@ -8,6 +8,7 @@
 #include "core/storage/CDatabaseManager.h"
 #include "core/text/TextIds.h"
 #include "transfer/CFtpLoginDlgManager.h"
+#include "transfer/FtpViewRules.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -275,8 +276,15 @@ void CFtpLoginDlg::accept()
         m_userName->setFocus();
         return;
     }
-    int port = 0;
-    if (m_port) {
+    // A port typed with the host ("127.0.0.1:2121") is the login's port.
+    const int hostPort = FtpViewRules::TakePort(host);
+    if (hostPort < 0) {
+        ShowMessageBox(QStringLiteral("The port after the host must be a number from 1 to 65535."), MB_OK, this);
+        m_host->setFocus();
+        return;
+    }
+    int port = hostPort;
+    if (m_port && !hostPort) {
         bool ok = false;
         port = m_port->text().trimmed().toInt(&ok);
         // A port the server cannot have is refused here, not stored as something else.
@@ -295,7 +303,7 @@ void CFtpLoginDlg::accept()
     // Without a port field the port is the one the login shown was used
     // with, as long as the host stays the same.
     const bool sameHost = login.GetHost() == m_login.GetHost() && m_login.GetPort();
-    login.SetPort(m_port ? quint16(port) : sameHost ? m_login.GetPort() : TalLogin::DefaultPort(type));
+    login.SetPort(port ? quint16(port) : sameHost ? m_login.GetPort() : TalLogin::DefaultPort(type));
     login.SetAnonymous(anonymous);
     login.SetUsername(anonymous ? QString() : userName);
     login.SetRemember(!anonymous && m_remember->isChecked());

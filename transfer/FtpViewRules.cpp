@@ -70,6 +70,29 @@ QString InitialPath(const QString &host)
     return slash < 0 ? QString() : rest.mid(slash);
 }
 
+int TakePort(QString &host)
+{
+    const qsizetype schemeEnd = host.indexOf(QLatin1String("://"));
+    const qsizetype start = schemeEnd < 0 ? 0 : schemeEnd + 3;
+    qsizetype end = host.indexOf(u'/', start);
+    if (end < 0)
+        end = host.size();
+    const QString authority = host.mid(start, end - start);
+    const qsizetype hostStart = authority.lastIndexOf(u'@') + 1;
+    const qsizetype colon = authority.lastIndexOf(u':');
+    // "[::1]:2121" has its port after the bracket; "::1" has none.
+    const bool bracketed = authority.mid(hostStart).startsWith(u'[');
+    if (colon < hostStart || (bracketed ? authority.at(colon - 1) != u']' : authority.indexOf(u':', hostStart) != colon))
+        return 0;
+    bool ok = false;
+    const QString text = authority.mid(colon + 1);
+    const int port = text.toInt(&ok);
+    if (!ok || port < 1 || port > 65535 || !text.at(0).isDigit())
+        return -1;
+    host.remove(start + colon, end - start - colon);
+    return port;
+}
+
 WinMsgCom::TalProperties::FtpLogin LoginFromAddress(const QString &address)
 {
     WinMsgCom::TalProperties::FtpLogin login;

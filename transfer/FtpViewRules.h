@@ -29,6 +29,12 @@ QString ParentFolder(const QString &path);
 // The path an FTP host text names after its host: "ftp://server/pub/x" gives "/pub/x"; none gives "".
 QString InitialPath(const QString &host);
 
+// Takes a port written into a host text ("127.0.0.1:2121",
+// "ftp://server:2121/pub") out of it and returns it; 0 when the text names
+// none (a bare IPv6 address has none), -1, with the text as it was, when
+// what follows the colon is no port from 1 to 65535.
+int TakePort(QString &host);
+
 // The login an address "ftp://[user[:password]@]host[:port][/path]" names:
 // the host text keeps the scheme and the path but never the user name or
 // the password, which go to their own fields; the port goes to the port.
