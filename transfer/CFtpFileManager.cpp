@@ -16,6 +16,7 @@
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/CTalFile.h"
 #include "core/text/TextIds.h"
+#include "core/windows/IWebWindows.h"
 #include "core/windows/TargetWindows.h"
 #include "gui/CTalMenu.h"
 #include "platform/FtpClient.h"
@@ -47,6 +48,7 @@
 #include <QTreeWidget>
 
 #include <map>
+#include <utility>
 
 using Platform::LParam;
 using Platform::LResult;
@@ -62,6 +64,8 @@ enum Role { PathRole = Qt::UserRole, FolderRole, ListedRole, RootRole, Kilobytes
 constexpr LResult HoldsNothing = 11;
 // The characters no server name may hold here.
 const QString InvalidNameCharacters = QStringLiteral("\\/:*?\"<>|");
+// The server's answer to a user name and password it does not take.
+constexpr int LoginRefusedReply = 530;
 constexpr int BusyOn = 1;
 constexpr int BusyOff = 0;
 // The task bar's pictures of an FTP window and of a local folder's.
@@ -247,7 +251,8 @@ bool CFtpFileManager::Open(const FtpLogin &login)
     BuildFtpMenu();
     // A login without a password of its own (a reopened window's) takes the
     // one kept for its account; a password typed with the address stands.
-    if (m_login.GetPassword().isEmpty())
+    m_askOnRefusal = m_login.GetPassword().isEmpty();
+    if (m_askOnRefusal)
         CFtpLoginDlgManager::UserSearch(m_login);
     Connect();
     return true;
@@ -260,6 +265,7 @@ void CFtpFileManager::OpenLocal(const QString &path)
     ClearItems();
     m_ftpMode = false;
     m_localPath = path;
+    m_localFolder = path;
     m_location = path;
     ShowLocal(true);
     SendViewType(11);
@@ -282,8 +288,11 @@ void CFtpFileManager::ReportLocalListing(const QString &root, const QString &fol
     }
     if (folder == root)
         SendPageStatus(root, QString(), ComputerZone, true);
+    m_localFolder = folder;
     const QString &computer = SysInfo::GetComputerName();
     SendStatusOption2(computer, GetLangString(Text::LocalComputer) + u'\n' + computer, ComputerZone, true);
+    // The address bar follows the folder listed last, a sub-folder too.
+    SetAddressBar(root, folder, computer);
     ReportTaskRecord(root + u'\n' + folder, computer, LocalTaskImage);
 }
 
@@ -308,18 +317,30 @@ void CFtpFileManager::RefreshFrameState()
 {
     if (m_hidden || m_location.isEmpty())
         return;
-    auto *url = new WinMsgCom::TalUrl(true);
     // The view's address never holds a password.
-    url->SetHref(m_location);
-    url->SetLabel(m_ftpMode ? m_serverName : m_localPath);
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    url->SetDateCreated(now);
-    url->SetLastActive(now);
-    SetAddressBarUrl(url);
+    if (m_ftpMode)
+        SetAddressBar(m_serverName, m_location, QString());
+    else
+        SetAddressBar(m_localPath, m_localFolder, SysInfo::GetComputerName());
     if (m_ftpMode && HasConnection())
         ReportTaskStatus(m_serverFolder);
     ShowBusy(m_busy);
     setFocus();
+}
+
+void CFtpFileManager::SetAddressBar(const QString &label, const QString &href, const QString &domain)
+{
+    const quint32 window = quint32(GetWebHandle()->GetId());
+    if (window == 0 || IWebWindows::active() != window)
+        return;
+    auto *url = new WinMsgCom::TalUrl(true);
+    url->SetHref(href);
+    url->SetLabel(label);
+    url->SetDomain(domain);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    url->SetDateCreated(now);
+    url->SetLastActive(now);
+    SetAddressBarUrl(url);
 }
 
 void CFtpFileManager::StartWorker(std::function<void()> work)
@@ -348,23 +369,32 @@ void CFtpFileManager::Connect()
         auto client = std::make_shared<Platform::FtpClient>(endpoint);
         const bool ok = client->connect();
         const QString error = client->errorText();
-        QMetaObject::invokeMethod(qApp, [self, client, ok, error, generation] {
+        const bool refused = !ok && client->replyCode() == LoginRefusedReply;
+        QMetaObject::invokeMethod(qApp, [self, client, ok, error, refused, generation] {
             if (self && self->m_generation == generation)
-                self->OnConnected(ok ? client : nullptr, error);
+                self->OnConnected(ok ? client : nullptr, error, refused);
         }, Qt::QueuedConnection);
     });
 }
 
-void CFtpFileManager::OnConnected(std::shared_ptr<Platform::FtpClient> client, const QString &error)
+void CFtpFileManager::OnConnected(std::shared_ptr<Platform::FtpClient> client, const QString &error,
+                                  bool loginRefused)
 {
     ShowBusy(false);
     const QString caption = FtpViewRules::CaptionOf(m_login);
     if (!client) {
         SendPageStatus(caption + QStringLiteral(" - ") + GetLangString(Text::FtpConnectFailed), QString(), 7, true);
         SendStatusOption(QString(), QString(), 0, true);
+        emit connectFinished(false);
+        // A login nobody typed now (a reopened window's, a stored one) that
+        // the server refuses is asked for with the login dialog, once; the
+        // site opens here with the login confirmed.
+        if (loginRefused && std::exchange(m_askOnRefusal, false)) {
+            OnLoginManager();
+            return;
+        }
         PostErrorMsg(error + u'\n' + m_login.GetHost() + QStringLiteral(" - ") + m_login.GetUsername()
                      + QStringLiteral(" [") + GetLangString(Text::FtpConnectFailed) + u']');
-        emit connectFinished(false);
         return;
     }
     m_client = client;
@@ -1311,7 +1341,10 @@ LResult CFtpFileManager::messageProc(quint32 msg, WParam wParam, LParam lParam)
     case Message::FtpView::Hide:
         m_menu.reset();
         Close();
-        m_hidden = true;
+        // The view's counts and reports leave the status bar with it: the
+        // window's next page has its own.
+        if (!std::exchange(m_hidden, true))
+            SendStatusOption(QString(), QString(), 0, false);
         return 1;
     case Message::FtpView::Show:
         m_hidden = false;

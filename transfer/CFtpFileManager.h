@@ -141,7 +141,7 @@ private:
     struct ListResult;
 
     void Connect();
-    void OnConnected(std::shared_ptr<Platform::FtpClient> client, const QString &error);
+    void OnConnected(std::shared_ptr<Platform::FtpClient> client, const QString &error, bool loginRefused = false);
     void OnListed(const ListResult &result);
     // A folder whose listing could not be had: no rows, the status and the reason told.
     void ShowUnlisted(QTreeWidgetItem *item, const QString &folder, const QString &status, const QString &reason);
@@ -177,6 +177,8 @@ private:
     void PostServerError(const QString &fallback);
     void RemoveRow(QTreeWidgetItem *item);
     void ShowLocal(bool local);
+    // The address bar shows the address, while this view's window is the active one.
+    void SetAddressBar(const QString &label, const QString &href, const QString &domain);
     QString ServerAddress() const;
 
     QStackedLayout *m_stack = nullptr;
@@ -193,6 +195,8 @@ private:
     QPointer<QThread> m_worker;
     QString m_location;
     QString m_localPath;
+    // The local folder listed last: the root or a sub-folder opened in the list.
+    QString m_localFolder;
     QString m_serverName;
     QString m_serverFolder;
     QString m_currentFolder;
@@ -206,6 +210,8 @@ private:
     int m_idleTicks = 0;
     // Grows with every close: a worker's answer for an older connection is dropped.
     int m_generation = 0;
+    // The login's password was not given with it: a refusal asks for the login.
+    bool m_askOnRefusal = false;
     bool m_ftpMode = false;
     bool m_connected = false;
     bool m_busy = false;

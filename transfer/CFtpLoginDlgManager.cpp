@@ -2,6 +2,8 @@
 
 #include "core/options/DownloadsOptions.h"
 #include "core/program/CRegistry.h"
+#include "core/program/ErrorLog.h"
+#include "core/program/LauncherLink.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/XmlLine.h"
 #include "transfer/CFtpLoginDlg.h"
@@ -95,10 +97,32 @@ bool CFtpLoginDlgManager::Save()
         return false;
     if (clear)
         store().listing.list.clear();
+    return WriteList();
+}
+
+bool CFtpLoginDlgManager::WriteList()
+{
     XmlObj::Lines *document = GetDatabase(CDatabaseManager::Address);
     if (!document || !IXmlParser::Save(nullptr, document, GetBeginTag(), GetEndTag(), GetItemPrefix()))
         return false;
     return SaveDatabase(CDatabaseManager::Address, true);
+}
+
+void CFtpLoginDlgManager::Commit()
+{
+    // Entries the user wants gone at the end are written by the close alone;
+    // a list that could not be read must not replace what is stored.
+    if (CRegistry::IsAutoClearWhenExit() || !store().listing.loaded || !store().listing.readable)
+        return;
+    CFtpLoginDlgManager manager;
+    if (!manager.WriteList()) {
+        ErrorLog::Write(QStringLiteral("The FTP logins could not be saved."), false,
+                        QStringLiteral("CFtpLoginDlgManager::Commit"));
+        return;
+    }
+    // Put at rest at once, as the favourites are: a browser killed later
+    // leaves no plain file and loses no login.
+    SendLauncherCommand(LauncherCommand::Encipher, CDatabaseManager::GetLauncherId(CDatabaseManager::Address), false);
 }
 
 bool CFtpLoginDlgManager::ParseItems(XmlObj::Lines &section)
@@ -179,6 +203,8 @@ int CFtpLoginDlgManager::Finish(const CFtpLoginDlg &dialog, const FtpLogin *reco
     case CFtpLoginDlg::Switch:
         return m_current == 1 ? ShowFull(record) : ShowSimple(record);
     default:
+        // An entry the dialog removed, or its form chosen, is kept all the same.
+        Commit();
         return Cancelled;
     }
 }
@@ -233,6 +259,7 @@ void CFtpLoginDlgManager::Remember(const FtpLogin &login)
     if (found != store().listing.list.end())
         store().listing.list.erase(found);
     store().listing.list.prepend(login);
+    Commit();
 }
 
 void CFtpLoginDlgManager::KeepPassword(const FtpLogin &login)
@@ -255,6 +282,7 @@ bool CFtpLoginDlgManager::Forget(const FtpLogin &login)
     if (found == store().listing.list.end())
         return false;
     store().listing.list.erase(found);
+    Commit();
     return true;
 }
 

@@ -80,6 +80,10 @@ public:
     QString GetItemPrefix() const override { return QStringLiteral("<tal_login"); }
 
 private:
+    // The list into the address database, which is saved.
+    bool WriteList();
+    // A change of the list is saved and put at rest at once.
+    static void Commit();
     int Finish(const CFtpLoginDlg &dialog, const WinMsgCom::TalProperties::FtpLogin *record);
 
     QPointer<QWidget> m_parent;

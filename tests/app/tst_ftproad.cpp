@@ -16,10 +16,12 @@
 #include "core/records/TalLogin.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/CXmlFileStream.h"
+#include "core/text/TextIds.h"
 #include "core/windows/MainFrameState.h"
 #include "gui/CAddressBar.h"
 #include "gui/CToolbarPanel.h"
 #include "gui/CWebStatus.h"
+#include "panels/CFileManager.h"
 #include "panels/CSessionFile.h"
 #include "platform/Messenger.h"
 #include "taskbar/CTaskCtrl.h"
@@ -82,6 +84,12 @@ private slots:
     void typedPasswordSurvivesARestart();
     void deleteQuestionTakesReturnAsNo_data();
     void deleteQuestionTakesReturnAsNo();
+    void subFolderOpenedShowsInTheAddressBar();
+    void folderViewStatusLeavesWithTheView_data();
+    void folderViewStatusLeavesWithTheView();
+    void loginDialogTakesThePortWithTheHost_data();
+    void loginDialogTakesThePortWithTheHost();
+    void refusedStoredLoginIsAskedFor();
 
 private:
     // The task bar's tab texts, trimmed.
@@ -91,6 +99,9 @@ private:
     CFtpFileManager *OpenSite(const QString &user);
     // The FTP view of the only web window once it lists the server's root; null otherwise.
     static CFtpFileManager *ListingView();
+    // The error and notice boxes shown, and the texts they show.
+    static QList<CErrorMsgDlg *> ErrorBoxes();
+    static QString ErrorsShown();
 
     MainFrameFixture m_fixture;
     LocalFtpServer m_server;
@@ -546,6 +557,184 @@ void FtpRoadTest::deleteQuestionTakesReturnAsNo()
     QTRY_VERIFY_WITH_TIMEOUT(view->Tree()->isEnabled(), 20000);
     QCOMPARE(QFileInfo::exists(folder + u"/inner/file.txt"_s), !deleted);
     QCOMPARE(view->FindItemByPath(u"/doomed"_s) != nullptr, !deleted);
+}
+
+// A sub-folder opened in a folder's list (a double click on its row) is
+// where the window is: the address bar follows it from the folder first
+// opened.
+void FtpRoadTest::subFolderOpenedShowsInTheAddressBar()
+{
+    QVERIFY(m_fixture.closeAllFrames());
+    QTemporaryDir folder;
+    QVERIFY(QDir().mkpath(folder.filePath(u"inner"_s)));
+    QVERIFY(WriteFileBytes(folder.filePath(u"inner/deep.txt"_s), "below"));
+    m_fixture.typeAddress(QUrl::fromLocalFile(folder.path()).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.frames().size(), 1, 30000);
+    CWebFrame *window = m_fixture.frames().first();
+    auto *list = window->Thread()->FileView()->findChild<CFileManager *>();
+    QVERIFY(list);
+    const QString inner = folder.filePath(u"inner"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(list->FindItemByPath(inner, true), 30000);
+    CAddressBar *bar = m_fixture.frame()->GetToolbarPanel()->GetAddressBar();
+    QTRY_COMPARE(QDir::cleanPath(bar->GetText()), folder.path());
+
+    ReportTreeNode *row = list->FindItemByPath(inner, true);
+    list->EnsureVisible(row->item, false);
+    const QRect cell = list->GetItemRect(row->item, CFileManager::NameColumn, RCP_TEXT);
+    QVERIFY(!cell.isEmpty());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QTRY_VERIFY_WITH_TIMEOUT(list->FindItemByPath(folder.filePath(u"inner/deep.txt"_s)), 30000);
+    QTRY_COMPARE(bar->GetText(), inner + u'/');
+}
+
+void FtpRoadTest::folderViewStatusLeavesWithTheView_data()
+{
+    QTest::addColumn<bool>("site");
+    QTest::newRow("a local folder") << false;
+    QTest::newRow("an FTP site") << true;
+}
+
+// A window that showed a folder's count ("1 objects 1 KB") and then a web
+// page does not keep that count under the page.
+void FtpRoadTest::folderViewStatusLeavesWithTheView()
+{
+    QFETCH(bool, site);
+    QVERIFY(m_fixture.closeAllFrames());
+    QTemporaryDir folder;
+    QVERIFY(WriteFileBytes(folder.filePath(u"notes.txt"_s), "kept here"));
+    if (site)
+        QVERIFY(OpenSite(LocalFtpServer::userName()));
+    else
+        m_fixture.typeAddress(QUrl::fromLocalFile(folder.path()).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.frames().size(), 1, 30000);
+    CWebFrame *window = m_fixture.frames().first();
+    const WinMsgCom::CWebStatus *status = window->StatusBar();
+    const QString count = GetLangString(Text::FtpFiles);
+    QTRY_VERIFY_WITH_TIMEOUT(status->PaneText(WinMsgCom::CWebStatus::PaneStatusText).contains(count), 30000);
+
+    const QString page = m_fixture.url("/b");
+    m_fixture.typeAddress(page);
+    QTRY_VERIFY_WITH_TIMEOUT(PageLoaded(window->Thread()->WebView(), page), 30000);
+    QTRY_COMPARE(window->GetTitle(), u"b"_s);
+    QCOMPARE(status->PaneText(WinMsgCom::CWebStatus::PaneStatusText), QString());
+}
+
+void FtpRoadTest::loginDialogTakesThePortWithTheHost_data()
+{
+    QTest::addColumn<bool>("compact");
+    QTest::addColumn<QString>("portText");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("full dialog") << false << QString() << true;
+    QTest::newRow("compact dialog") << true << QString() << true;
+    QTest::newRow("with its scheme and a path") << false << u"ftp://"_s << true;
+    QTest::newRow("a port out of range") << false << u"99999"_s << false;
+    QTest::newRow("no number") << true << u"x1"_s << false;
+}
+
+// The host typed with its port ("127.0.0.1:2121") logs in on that port:
+// one window lists the site, its tab names the host; a port that cannot be
+// is told in the dialog and opens nothing.
+void FtpRoadTest::loginDialogTakesThePortWithTheHost()
+{
+    QFETCH(bool, compact);
+    QFETCH(QString, portText);
+    QFETCH(bool, opens);
+    QVERIFY(m_fixture.closeAllFrames());
+    for (CErrorMsgDlg *box : ErrorBoxes())
+        box->Close();
+    CTaskPanel *tasks = m_fixture.frame()->GetTaskPanel();
+    QCOMPARE(Platform::Messenger::sendMessage(tasks->handle(), Message::TaskPanel::RemoveItems, 0, 0), 1);
+    CFtpLoginDlgManager::SetCompact(compact);
+    const QString port = QString::number(m_server.port());
+    const QString host = portText == u"ftp://"_s ? u"ftp://127.0.0.1:%1/pub"_s.arg(port)
+                         : portText.isEmpty()     ? u"127.0.0.1:"_s + port
+                                                  : u"127.0.0.1:"_s + portText;
+    QStringList boxes;
+    CMessageBox::SetAnswerHook([&boxes](const QString &text, int) {
+        boxes << text;
+        return IDOK;
+    });
+    const auto noHook = qScopeGuard([] { CMessageBox::SetAnswerHook({}); });
+    WhenModal<CFtpLoginDlg>(this, [&](CFtpLoginDlg *dialog) {
+        dialog->findChild<QComboBox *>(u"host"_s)->setEditText(host);
+        dialog->findChild<QLineEdit *>(u"userName"_s)->setText(LocalFtpServer::userName());
+        dialog->findChild<QLineEdit *>(u"password"_s)->setText(LocalFtpServer::password());
+        QTest::mouseClick(dialog->findChild<QAbstractButton *>(u"connect"_s), Qt::LeftButton);
+        // A refusal keeps the dialog open: it is left as a person leaves it.
+        if (dialog->isVisible())
+            QTest::mouseClick(dialog->findChild<QAbstractButton *>(u"cancel"_s), Qt::LeftButton);
+    });
+    QVERIFY(m_fixture.frame()->Commands().OnCommand(Command::FtpLogin));
+    if (!opens) {
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().contains(u"port"_s), qPrintable(boxes.first()));
+        QCOMPARE(m_fixture.frames().size(), 0);
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(ListingView(), 30000);
+    CFtpFileManager *view = ListingView();
+    QCOMPARE(view->Login().GetPort(), m_server.port());
+    QCOMPARE(view->Login().GetHost(), portText.isEmpty() ? u"ftp://127.0.0.1"_s : u"ftp://127.0.0.1/pub"_s);
+    QTRY_COMPARE(Tabs(), QStringList{u"127.0.0.1"_s});
+    QCOMPARE(m_fixture.frames().size(), 1);
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'\n')));
+    QVERIFY2(!ErrorsShown().contains(GetLangString(Text::FtpConnectFailed)), qPrintable(ErrorsShown()));
+}
+
+// A window that logs in with the stored password of its user (as one
+// reopened from a session does) and is refused asks with the login dialog;
+// the login confirmed there lists the site in the same window and is kept.
+void FtpRoadTest::refusedStoredLoginIsAskedFor()
+{
+    QVERIFY(m_fixture.closeAllFrames());
+    for (CErrorMsgDlg *box : ErrorBoxes())
+        box->Close();
+    FtpLogin stale;
+    stale.SetFtpHost(u"127.0.0.1"_s);
+    stale.SetPort(m_server.port());
+    stale.SetAnonymous(false);
+    stale.SetUsername(LocalFtpServer::userName());
+    stale.SetPassword(u"changed since"_s);
+    CFtpLoginDlgManager::Remember(stale);
+    CFtpLoginDlgManager::SetCompact(true);
+
+    QString shownUser;
+    WhenModal<CFtpLoginDlg>(this, [&](CFtpLoginDlg *dialog) {
+        shownUser = dialog->findChild<QLineEdit *>(u"userName"_s)->text();
+        auto *password = dialog->findChild<QLineEdit *>(u"password"_s);
+        password->clear();
+        QTest::keyClicks(password, LocalFtpServer::password());
+        QTest::mouseClick(dialog->findChild<QAbstractButton *>(u"connect"_s), Qt::LeftButton);
+    });
+    const QString site = u"127.0.0.1:"_s + QString::number(m_server.port());
+    m_fixture.typeAddress(u"ftp://tester@"_s + site + u"/"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(shownUser, LocalFtpServer::userName(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(ListingView(), 30000);
+    QCOMPARE(m_fixture.frames().size(), 1);
+    const FtpLogin *kept = CFtpLoginDlgManager::Find(u"ftp://127.0.0.1"_s, LocalFtpServer::userName());
+    QVERIFY(kept);
+    QCOMPARE(kept->GetPassword(), LocalFtpServer::password());
+    QVERIFY2(!ErrorsShown().contains(GetLangString(Text::FtpConnectFailed)), qPrintable(ErrorsShown()));
+}
+
+QList<CErrorMsgDlg *> FtpRoadTest::ErrorBoxes()
+{
+    QList<CErrorMsgDlg *> boxes;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<CErrorMsgDlg *>(window); box && box->isVisible())
+            boxes << box;
+    }
+    return boxes;
+}
+
+QString FtpRoadTest::ErrorsShown()
+{
+    QStringList texts;
+    for (CErrorMsgDlg *box : ErrorBoxes()) {
+        for (QPlainTextEdit *edit : box->findChildren<QPlainTextEdit *>())
+            texts << edit->toPlainText();
+    }
+    return texts.join(u'|');
 }
 
 TALIRO_WEBENGINE_TEST_MAIN(FtpRoadTest)

@@ -4,6 +4,7 @@
 #include "core/storage/CDatabaseManager.h"
 #include "platform/Link.h"
 #include "tests/common/FileBytes.h"
+#include "tests/common/LocalFtpServer.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/RealPrograms.h"
 #include "tests/common/TaliroTestCase.h"
@@ -11,6 +12,7 @@
 #include "tests/launcher/RefusingEnvironment.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <csignal>
@@ -35,6 +37,7 @@ private slots:
     void endedLauncherLeavesEverythingAtRest_data();
     void endedLauncherLeavesEverythingAtRest();
     void passwordStaysOffCommandLines();
+    void ftpLoginOutlivesAKilledBrowser();
     void relativeDataFolderIsTheSameForBoth();
     void startThatCannotGoOnEndsBoth_data();
     void startThatCannotGoOnEndsBoth();
@@ -321,6 +324,40 @@ void BrowserRunTest::passwordStaysOffCommandLines()
     QTRY_VERIFY_WITH_TIMEOUT(!server.requestsFor("/").isEmpty(), 30000);
     QVERIFY(!QFileInfo::exists(data(u"start.url"_s)));
 
+    closeBrowserAndLaunchers();
+    checkNothingLostOrLeftPlain();
+}
+
+// The password of an FTP login the server took is kept, enciphered, as
+// soon as the login works: a browser killed afterwards loses nothing, and
+// the next start's window logs in with it without asking.
+void BrowserRunTest::ftpLoginOutlivesAKilledBrowser()
+{
+    QTemporaryDir served;
+    QVERIFY(QDir().mkpath(served.filePath(u"pub"_s)));
+    LocalFtpServer server;
+    QVERIFY2(server.start(served.path()), qPrintable(server.errorText()));
+    const QString user = LocalFtpServer::userName();
+    const QString site = u"127.0.0.1:%1/"_s.arg(server.port());
+    QProcess *launcher = startLauncher({u"ftp://%1:%2@"_s.arg(user, LocalFtpServer::password()) + site});
+    QVERIFY2(waitForBuilds(1), qPrintable(browserLog()));
+    const QRegularExpression kept(u"<tal_login [^>]*username=\"%1\" password=\"[^\"]+\""_s.arg(user));
+    QTRY_VERIFY_WITH_TIMEOUT(atRestText(CDatabaseManager::Address).contains(kept), 30000);
+    QVERIFY(!atRestText(CDatabaseManager::Address).contains(LocalFtpServer::password()));
+
+    const QList<qint64> running = browsers();
+    QCOMPARE(running.size(), 1);
+    QCOMPARE(::kill(pid_t(running.first()), SIGKILL), 0);
+    QVERIFY(launcher->waitForFinished(15000));
+
+    // The address without its password, as a session keeps it.
+    const QString loggedIn = u"USER '%1' logged in"_s.arg(user);
+    const qsizetype before = server.log().count(loggedIn);
+    QCOMPARE(before, 1);
+    startLauncher({u"ftp://%1@"_s.arg(user) + site});
+    QVERIFY2(waitForBuilds(2), qPrintable(browserLog()));
+    QTRY_VERIFY_WITH_TIMEOUT(server.log().count(loggedIn) == before + 1, 30000);
+    QVERIFY2(!server.log().contains(u"failed login"_s), qPrintable(server.log()));
     closeBrowserAndLaunchers();
     checkNothingLostOrLeftPlain();
 }
