@@ -73,23 +73,25 @@ QString InitialPath(const QString &host)
 int TakePort(QString &host)
 {
     const qsizetype schemeEnd = host.indexOf(QLatin1String("://"));
-    const qsizetype start = schemeEnd < 0 ? 0 : schemeEnd + 3;
+    qsizetype start = schemeEnd < 0 ? 0 : schemeEnd + 3;
     qsizetype end = host.indexOf(u'/', start);
     if (end < 0)
         end = host.size();
-    const QString authority = host.mid(start, end - start);
-    const qsizetype hostStart = authority.lastIndexOf(u'@') + 1;
-    const qsizetype colon = authority.lastIndexOf(u':');
-    // "[::1]:2121" has its port after the bracket; "::1" has none.
-    const bool bracketed = authority.mid(hostStart).startsWith(u'[');
-    if (colon < hostStart || (bracketed ? authority.at(colon - 1) != u']' : authority.indexOf(u':', hostStart) != colon))
+    // The server's name follows a user name, if the text holds one.
+    start += host.mid(start, end - start).lastIndexOf(u'@') + 1;
+    const QString server = host.mid(start, end - start);
+    const qsizetype colon = server.lastIndexOf(u':');
+    // "[::1]:2121" has its port after the bracket; a bare "::1" has none.
+    const bool portFollows = server.startsWith(u'[') ? colon > 0 && server.at(colon - 1) == u']'
+                                                     : colon >= 0 && server.indexOf(u':') == colon;
+    if (!portFollows)
         return 0;
+    const QString text = server.mid(colon + 1);
     bool ok = false;
-    const QString text = authority.mid(colon + 1);
     const int port = text.toInt(&ok);
     if (!ok || port < 1 || port > 65535 || !text.at(0).isDigit())
         return -1;
-    host.remove(start + colon, end - start - colon);
+    host.remove(start + colon, server.size() - colon);
     return port;
 }
 

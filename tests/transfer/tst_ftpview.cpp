@@ -50,6 +50,8 @@ private slots:
     void enabling();
     void loginFromAddress_data();
     void loginFromAddress();
+    void portTakenFromTheHost_data();
+    void portTakenFromTheHost();
     void serverPaths();
     void listsTheAddressFolder();
     void largeListingSharesOnePicturePerKind();
@@ -198,6 +200,33 @@ void FtpViewTest::loginFromAddress_data()
                                            << "ftps://host/a";
     QTest::newRow("user with an at sign") << "ftp://me%40home.example@host/" << "ftp://host" << "me@home.example"
                                           << "" << 21 << "ftp://host" << "ftp://me%40home.example@host";
+}
+
+void FtpViewTest::portTakenFromTheHost_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::newRow("none") << "ftp.example.org" << "ftp.example.org" << 0;
+    QTest::newRow("address and port") << "127.0.0.1:2121" << "127.0.0.1" << 2121;
+    QTest::newRow("scheme, user and path") << "ftp://me@host:21/pub:x" << "ftp://me@host/pub:x" << 21;
+    QTest::newRow("bracketed IPv6") << "[::1]:2121" << "[::1]" << 2121;
+    QTest::newRow("bare IPv6") << "::1" << "::1" << 0;
+    QTest::newRow("port 0") << "host:0" << "host:0" << -1;
+    QTest::newRow("over the range") << "host:65536" << "host:65536" << -1;
+    QTest::newRow("signed") << "host:+21" << "host:+21" << -1;
+    QTest::newRow("empty") << "host:" << "host:" << -1;
+}
+
+// A port typed after the host in the login dialog; the host stays as it was
+// when there is none or it is no port.
+void FtpViewTest::portTakenFromTheHost()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QCOMPARE(FtpViewRules::TakePort(typed), port);
+    QCOMPARE(typed, host);
 }
 
 void FtpViewTest::loginFromAddress()
