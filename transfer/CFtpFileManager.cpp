@@ -251,8 +251,7 @@ bool CFtpFileManager::Open(const FtpLogin &login)
     BuildFtpMenu();
     // A login without a password of its own (a reopened window's) takes the
     // one kept for its account; a password typed with the address stands.
-    m_askOnRefusal = m_login.GetPassword().isEmpty();
-    if (m_askOnRefusal)
+    if (m_login.GetPassword().isEmpty())
         CFtpLoginDlgManager::UserSearch(m_login);
     Connect();
     return true;
@@ -386,10 +385,11 @@ void CFtpFileManager::OnConnected(std::shared_ptr<Platform::FtpClient> client, c
         SendPageStatus(caption + QStringLiteral(" - ") + GetLangString(Text::FtpConnectFailed), QString(), 7, true);
         SendStatusOption(QString(), QString(), 0, true);
         emit connectFinished(false);
-        // A login nobody typed now (a reopened window's, a stored one) that
-        // the server refuses is asked for with the login dialog, once; the
-        // site opens here with the login confirmed.
-        if (loginRefused && std::exchange(m_askOnRefusal, false)) {
+        // A login the server refuses (a stored password gone stale, one
+        // mistyped) is asked for again with the login dialog: the site opens
+        // in this window with the login confirmed, never in a second one
+        // beside it.
+        if (loginRefused) {
             OnLoginManager();
             return;
         }

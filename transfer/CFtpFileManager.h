@@ -210,8 +210,6 @@ private:
     int m_idleTicks = 0;
     // Grows with every close: a worker's answer for an older connection is dropped.
     int m_generation = 0;
-    // The login's password was not given with it: a refusal asks for the login.
-    bool m_askOnRefusal = false;
     bool m_ftpMode = false;
     bool m_connected = false;
     bool m_busy = false;

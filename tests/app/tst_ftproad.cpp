@@ -167,6 +167,7 @@ void FtpRoadTest::loginDialogOpensWindow()
     const QString user = fromTray ? u"tray"_s : u"menu"_s;
     CFtpLoginDlgManager::SetCompact(false);
     bool newWindowOffered = false;
+    QString askedAgainFor;
     WhenModal<CFtpLoginDlg>(this, [&](CFtpLoginDlg *dialog) {
         newWindowOffered = dialog->findChild<QCheckBox *>(u"newWindow"_s)->isEnabled();
         dialog->findChild<QComboBox *>(u"host"_s)->setEditText(u"127.0.0.1"_s);
@@ -174,12 +175,18 @@ void FtpRoadTest::loginDialogOpensWindow()
         dialog->findChild<QLineEdit *>(u"userName"_s)->setText(user);
         dialog->findChild<QLineEdit *>(u"password"_s)->setText(u"typed"_s);
         dialog->accept();
+        // The server refuses the typed password: the window asks again, and is left so.
+        WhenModal<CFtpLoginDlg>(this, [&](CFtpLoginDlg *again) {
+            askedAgainFor = again->findChild<QLineEdit *>(u"userName"_s)->text();
+            again->reject();
+        });
     });
     if (fromTray)
         QVERIFY(CLockController::Instance()->OnCommand(Command::TrayFtpLogin));
     else
         QVERIFY(m_fixture.frame()->Commands().OnCommand(Command::FtpLogin));
     QVERIFY(newWindowOffered);
+    QTRY_COMPARE_WITH_TIMEOUT(askedAgainFor, user, 30000);
     QTRY_COMPARE(int(CWebManager::Instance().GetFrameIds().size()), 1);
     // The window's title names the site with its own port.
     const QPointer<QWidget> window = CWebManager::Instance().GetFramesSnapshot().front().GetWindow();
@@ -683,7 +690,8 @@ void FtpRoadTest::loginDialogTakesThePortWithTheHost()
 
 // A window that logs in with the stored password of its user (as one
 // reopened from a session does) and is refused asks with the login dialog;
-// the login confirmed there lists the site in the same window and is kept.
+// the login confirmed there lists the site in the same window, the only
+// one, and is kept.
 void FtpRoadTest::refusedStoredLoginIsAskedFor()
 {
     QVERIFY(m_fixture.closeAllFrames());
