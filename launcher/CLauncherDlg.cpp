@@ -146,9 +146,10 @@ int CLauncherDlg::queueIfBusy(int command, int argument)
 int CLauncherDlg::decipher(int argument)
 {
     const int result = m_databases.CryptDatabases(argument, DatabaseFiles::Decipher);
-    // A good file the disk would not have deciphered is no damage: the
-    // browser says what the disk refused and replaces nothing.
-    if (const auto refused = m_databases.TakeWriteRefused(argument))
+    // A good file the disk would not have deciphered, or one it could not
+    // read, is no damage: the browser says what the disk refused and
+    // replaces nothing.
+    if (const auto refused = m_databases.TakeDiskRefusal(argument))
         return DiskRefusal::reply(*refused);
     if (m_databases.TakeTornEndLeftOut(argument))
         return TornEndLeftOut;

@@ -58,18 +58,51 @@ QString besideTemplate(const QString &name)
     return name + QLatin1String(".XXXXXX");
 }
 
-// The bytes of `in` into the open descriptor, synced: false unless all of
-// them reached the disk.
-bool copyAllSynced(QFile &in, int fd)
+// Reads from the descriptor, again after an interruption: the count, 0 at
+// the end, or -1 with errno set.
+ssize_t readSome(int fd, QByteArray &block)
 {
-    qint64 copied = 0;
-    while (!in.atEnd()) {
-        const QByteArray block = in.read(1 << 20);
-        if (block.isEmpty() || Platform::AtomicFile::writeAll(fd, block) != 0)
-            return false;
-        copied += block.size();
+    for (;;) {
+        const ssize_t got = ::read(fd, block.data(), size_t(block.size()));
+        if (got >= 0 || errno != EINTR)
+            return got;
     }
-    return in.error() == QFileDevice::NoError && copied == in.size() && ::fsync(fd) == 0;
+}
+
+// Whether the disk gives every byte of the file; if not, errno says why.
+// Only a file read whole can be told to end in a torn write.
+bool readsWhole(const QString &file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    ssize_t got = 0;
+    while ((got = readSome(fd, block)) > 0) {
+    }
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return got == 0;
+}
+
+enum class CopyResult { NoSource, Copied, ReadFailed, Failed };
+
+// The bytes of the open source into the open descriptor, synced. A read the
+// disk failed is told apart from a write it refused; errno says why.
+CopyResult copyAllSynced(int from, int to)
+{
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = readSome(from, block);
+        if (got < 0)
+            return CopyResult::ReadFailed;
+        if (got == 0)
+            break;
+        if (Platform::AtomicFile::writeAll(to, QByteArray::fromRawData(block.constData(), got)) != 0)
+            return CopyResult::Failed;
+    }
+    return ::fsync(to) == 0 ? CopyResult::Copied : CopyResult::Failed;
 }
 
 // An empty file beside `name` for the cipher library's output, removed
@@ -101,35 +134,44 @@ private:
     bool m_made = false;
 };
 
-enum class CopyResult { NoSource, Copied, Failed };
+// Whether a copy left the destination as it should be: copied, or nothing
+// to copy.
+bool copiedOrNone(CopyResult result)
+{
+    return result == CopyResult::Copied || result == CopyResult::NoSource;
+}
 
 // Writes beside the destination, synced, and renames: a failed copy never
 // leaves half a file over a good one, and a copy that takes the name is
 // whole on the disk. The copy gets the current time, so a restored at-rest
 // file counts as newer than any working file it replaces. On failure errno
-// holds why.
+// holds why, and the result whether it was the source the disk did not read.
 CopyResult copyOver(const QString &source, const QString &destination)
 {
-    QFile in(source);
-    if (!in.exists())
-        return CopyResult::NoSource;
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno == ENOENT ? CopyResult::NoSource : CopyResult::ReadFailed;
     QByteArray temporary = QFile::encodeName(besideTemplate(destination));
-    const int fd = in.open(QIODevice::ReadOnly) ? ::mkostemp(temporary.data(), O_CLOEXEC) : -1;
-    bool copied = fd >= 0 && copyAllSynced(in, fd);
+    const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
+    CopyResult result = out >= 0 ? copyAllSynced(in, out) : CopyResult::Failed;
     int error = errno;
-    if (fd >= 0 && ::close(fd) != 0 && copied) {
-        copied = false;
+    if (out >= 0 && ::close(out) != 0 && result == CopyResult::Copied) {
+        result = CopyResult::Failed;
         error = errno;
     }
-    if (copied && std::rename(temporary.constData(), QFile::encodeName(destination).constData()) == 0)
+    ::close(in);
+    if (result == CopyResult::Copied
+        && std::rename(temporary.constData(), QFile::encodeName(destination).constData()) == 0)
         return CopyResult::Copied;
-    if (copied)
+    if (result == CopyResult::Copied) {
+        result = CopyResult::Failed;
         error = errno;
-    if (fd >= 0)
+    }
+    if (out >= 0)
         ::unlink(temporary.constData());
     qCWarning(lcDatabaseFiles, "cannot copy %s to %s", qPrintable(source), qPrintable(destination));
     errno = error;
-    return CopyResult::Failed;
+    return result;
 }
 
 // Sizes first: an enciphered file's size follows its content's, so a file
@@ -294,7 +336,9 @@ bool DatabaseFiles::keyFits(const QString &folder, CCryptoInterface &crypto, con
         case CCryptoInterface::Check::Refused:
             enciphered = true;
             break;
+        // A file the disk does not read says nothing about the key either.
         case CCryptoInterface::Check::NotEnciphered:
+        case CCryptoInterface::Check::ReadFailed:
             break;
         }
     }
@@ -464,7 +508,10 @@ bool DatabaseFiles::appendJournal(const QString &sealed, const QString &atRestNa
     // The part already there is known to decipher only if it was checked.
     const bool checked = isChecked(atRestName);
     if (!appendFile(sealed, path(atRestName))) {
+        // The refusal's error is what the person is told; the log keeps it.
+        const int error = errno;
         qCWarning(lcDatabaseFiles, "cannot append a journal to %s", qPrintable(atRestName));
+        errno = error;
         return false;
     }
     if (checked)
@@ -491,10 +538,17 @@ int DatabaseFiles::decipher(const QString &workingName, const QString &atRestNam
         qCInfo(lcDatabaseFiles, "kept %s: it is newer than %s", qPrintable(workingName), qPrintable(atRestName));
         return Done;
     }
+    if (!atRestInfo.exists())
+        return Failed;
     errno = 0;
-    if (m_crypto.CryptFile(atRest, plain, m_key, CCryptoInterface::Decipher)) {
+    const CCryptoInterface::Result result = m_crypto.Cipher(atRest, plain, m_key, CCryptoInterface::Decipher);
+    if (result == CCryptoInterface::Result::Done) {
         markDeciphered(workingName, atRestName);
         return Done;
+    }
+    if (result == CCryptoInterface::Result::ReadFailed) {
+        noteUnread(atRestName, errno);
+        return Failed;
     }
     if (refusedByDisk(atRestName, errno) || !leaveOutTornEnd(atRestName, plain))
         return Failed;
@@ -504,29 +558,46 @@ int DatabaseFiles::decipher(const QString &workingName, const QString &atRestNam
 
 // A decipher that failed while the at-rest file deciphers (checked into
 // nothing, which writes nothing) failed at its write: the disk refused it,
-// and the file is good.
+// and the file is good. One the disk does not read is left as it is.
 bool DatabaseFiles::refusedByDisk(const QString &atRestName, int error)
 {
-    if (m_crypto.CheckFile(path(atRestName), m_key) != CCryptoInterface::Check::Deciphers)
-        return false;
-    noteRefused(atRestName, error);
-    return true;
+    switch (m_crypto.CheckFile(path(atRestName), m_key)) {
+    case CCryptoInterface::Check::Deciphers:
+        noteRefused(atRestName, DiskRefusal::kindOf(error, m_folder), error, false);
+        return true;
+    case CCryptoInterface::Check::ReadFailed:
+        noteUnread(atRestName, errno);
+        return true;
+    case CCryptoInterface::Check::Refused:
+    case CCryptoInterface::Check::NotEnciphered:
+        break;
+    }
+    return false;
 }
 
-void DatabaseFiles::noteRefused(const QString &atRestName, int error)
+// Never damage nor a tear: the file is neither cut, set aside, replaced nor
+// backed up, and its database is not used until the disk reads it again.
+void DatabaseFiles::noteUnread(const QString &atRestName, int error)
 {
-    const DiskRefusal::Kind kind = DiskRefusal::kindOf(error, m_folder);
+    noteRefused(atRestName, DiskRefusal::kindOf(error ? error : EIO, DiskRefusal::Access::Read), error, true);
+}
+
+void DatabaseFiles::noteRefused(const QString &atRestName, DiskRefusal::Kind kind, int error, bool unread)
+{
     m_refused.insert(atRestName, kind);
-    const QString text = QStringLiteral("%1 could not be deciphered for use: %2 (%3). It is good and was left as it "
-                                        "is.")
+    const QString outcome = unread ? QStringLiteral("It was left exactly as it is, and is not used until the disk "
+                                                    "reads it again")
+                                   : QStringLiteral("It is good and was left as it is");
+    const QString text = QStringLiteral("%1 could not be deciphered for use: %2 (%3). %4. %5.")
                              .arg(atRestName, DiskRefusal::describe(kind, m_folder),
-                                  QString::fromLocal8Bit(std::strerror(error ? error : EIO)));
+                                  QString::fromLocal8Bit(std::strerror(error ? error : EIO)), outcome,
+                                  DiskRefusal::remedy(kind));
     qCWarning(lcDatabaseFiles, "%s", qPrintable(text));
     if (!ErrorLog::Append(text, QStringLiteral("talirolaunch")))
         qCWarning(lcDatabaseFiles, "cannot write the error log either");
 }
 
-std::optional<DiskRefusal::Kind> DatabaseFiles::TakeWriteRefused(int id)
+std::optional<DiskRefusal::Kind> DatabaseFiles::TakeDiskRefusal(int id)
 {
     QStringList names;
     if (isDatabaseId(id)) {
@@ -559,16 +630,24 @@ void DatabaseFiles::markDeciphered(const QString &workingName, const QString &at
 
 // An append torn by a launcher that died while it wrote, or a file cut
 // short, loses its last segment only: the at-rest file is cut back to where
-// that segment begins when what comes before deciphers (into `plain`).
+// that segment begins when what comes before deciphers (into `plain`). Only
+// a file the disk reads whole is cut, and only once a copy of it as it was
+// is kept beside it as "<name>.damaged".
 bool DatabaseFiles::leaveOutTornEnd(const QString &atRestName, const QString &plain)
 {
     const QString atRest = path(atRestName);
+    if (!readsWhole(atRest)) {
+        noteUnread(atRestName, errno);
+        return false;
+    }
     const qint64 size = QFileInfo(atRest).size();
     for (const qint64 start : lastSegmentStarts(atRest)) {
         QTemporaryFile before(path(besideTemplate(atRestName)));
         if (!before.open() || !copyStart(atRest, before, start)
-            || !m_crypto.CryptFile(before.fileName(), plain, m_key, CCryptoInterface::Decipher))
+            || m_crypto.CheckFile(before.fileName(), m_key) != CCryptoInterface::Check::Deciphers)
             continue;
+        if (!keepAside(atRestName) || !m_crypto.CryptFile(before.fileName(), plain, m_key, CCryptoInterface::Decipher))
+            return false;
         if (!cutTo(atRest, start)) {
             qCWarning(lcDatabaseFiles, "cannot cut the torn end off %s", qPrintable(atRestName));
             return false;
@@ -578,6 +657,26 @@ bool DatabaseFiles::leaveOutTornEnd(const QString &atRestName, const QString &pl
         m_tornEndLeftOut.insert(atRestName);
         return true;
     }
+    return false;
+}
+
+// The at-rest file as it is, enciphered as it is, becomes its set-aside
+// "<name>.damaged": what a cut takes off is kept. A copy the disk refuses
+// is told as such, and nothing is cut.
+bool DatabaseFiles::keepAside(const QString &atRestName)
+{
+    const QString aside = freeSetAsideName(atRestName);
+    const CopyResult copied = copyOver(path(atRestName), path(aside));
+    if (copied == CopyResult::Copied) {
+        qCInfo(lcDatabaseFiles, "%s is kept as %s before its torn end is cut", qPrintable(atRestName),
+               qPrintable(aside));
+        return true;
+    }
+    const int error = errno;
+    if (copied == CopyResult::ReadFailed)
+        noteUnread(atRestName, error);
+    else
+        noteRefused(atRestName, DiskRefusal::kindOf(error, m_folder), error, false);
     return false;
 }
 
@@ -617,7 +716,8 @@ int DatabaseFiles::keepJournal(const QString &workingName, const QString &atRest
     const int error = errno;
     qCWarning(lcDatabaseFiles, "kept the journal %s: it could not be put at rest or deciphered with %s",
               qPrintable(workingName), qPrintable(atRestName));
-    refusedByDisk(atRestName, error);
+    if (!m_refused.contains(atRestName))
+        refusedByDisk(atRestName, error);
     return Failed;
 }
 
@@ -679,7 +779,7 @@ int DatabaseFiles::RestoreDatabases(int argument)
         bool ok = true;
         for (int each = FirstDatabase; each <= LastDatabase; ++each)
             ok = RestoreDatabases(each) == Done && ok;
-        ok = copyOver(backupPath(kSessionAtRest), path(kSessionAtRest)) != CopyResult::Failed && ok;
+        ok = copiedOrNone(copyOver(backupPath(kSessionAtRest), path(kSessionAtRest))) && ok;
         return ok ? Done : Failed;
     }
     const int id = BackupGenerations::databaseId(argument);
@@ -703,7 +803,7 @@ int DatabaseFiles::CopyDatabasePair(const QString &first, const QString &second,
             continue;
         }
         const QString backup = backupPath(BackupGenerations::fileName(name, generation));
-        ok = copyOver(backup, path(name)) != CopyResult::Failed && ok;
+        ok = copiedOrNone(copyOver(backup, path(name))) && ok;
     }
     return ok ? Done : Failed;
 }
@@ -728,15 +828,21 @@ bool DatabaseFiles::backUp(const QString &atRestName)
     // newest backup is always a whole file, and a copy the disk refused
     // pushes nothing out.
     const QString unfinished = backupPath(atRestName + kUnfinishedBackup);
-    if (copyOver(path(atRestName), unfinished) != CopyResult::Copied) {
-        const int error = errno;
+    const CopyResult copied = copyOver(path(atRestName), unfinished);
+    if (copied != CopyResult::Copied) {
+        const int error = errno ? errno : EIO;
+        // A source the disk did not read is no refusal of the backup folder.
+        const bool read = copied == CopyResult::ReadFailed;
+        const QString folder = read ? m_folder : backupFolder();
+        const DiskRefusal::Kind kind =
+            read ? DiskRefusal::kindOf(error, DiskRefusal::Access::Read) : DiskRefusal::kindOf(error, folder);
         const QString text = QStringLiteral("%1 was not backed up: %2 (%3). The older backups are kept.")
-                                 .arg(atRestName, DiskRefusal::describe(DiskRefusal::kindOf(error, backupFolder()),
-                                                                        backupFolder()),
-                                      QString::fromLocal8Bit(std::strerror(error ? error : EIO)));
+                                 .arg(atRestName, DiskRefusal::describe(kind, folder),
+                                      QString::fromLocal8Bit(std::strerror(error)));
         qCWarning(lcDatabaseFiles, "%s", qPrintable(text));
         ErrorLog::Append(text, QStringLiteral("talirolaunch"));
-        tellBackupRefused(error);
+        if (read || DiskRefusal::isRefusal(error))
+            tellBackupRefused(kind, folder);
         QFile::remove(unfinished);
         return false;
     }
@@ -750,14 +856,13 @@ bool DatabaseFiles::backUp(const QString &atRestName)
 }
 
 // The browser does not wait for its backups: the next start tells, once.
-void DatabaseFiles::tellBackupRefused(int error)
+void DatabaseFiles::tellBackupRefused(DiskRefusal::Kind kind, const QString &folder)
 {
-    if (!DiskRefusal::isRefusal(error) || std::exchange(m_backupRefusalTold, true))
+    if (std::exchange(m_backupRefusalTold, true))
         return;
-    const DiskRefusal::Kind kind = DiskRefusal::kindOf(error, backupFolder());
     LastRunReport::Add(QStringLiteral("The backups of the databases could not be made: %1. The older backups were "
                                       "kept as they were. %2; details are in errorlog.txt.")
-                           .arg(DiskRefusal::describe(kind, backupFolder()), DiskRefusal::remedy(kind)));
+                           .arg(DiskRefusal::describe(kind, folder), DiskRefusal::remedy(kind)));
 }
 
 // Newest first: the copy before it becomes the newest generation, the

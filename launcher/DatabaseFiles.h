@@ -59,10 +59,11 @@ public:
     // Whether a decipher of the database left out the torn last segment of
     // its at-rest file, with changes nothing else holds; told once.
     bool TakeTornEndLeftOut(int id);
-    // Whether the disk refused a write of a decipher of id (or of any of
-    // those a decipher of all takes) since it was last asked: the at-rest
-    // file deciphers, it only could not be written out. Told once.
-    std::optional<DiskRefusal::Kind> TakeWriteRefused(int id);
+    // Whether the disk refused a decipher of id (or of any of those a
+    // decipher of all takes) since it was last asked: the at-rest file
+    // deciphers and only could not be written out, or the disk could not
+    // read it, and it was left exactly as it is. Told once.
+    std::optional<DiskRefusal::Kind> TakeDiskRefusal(int id);
     int CryptDatabaseFile(const QString &workingName, const QString &atRestName, int mode);
     // The database's plain working file, which the browser found does not
     // read whole, goes: enciphered beside its at-rest file as
@@ -110,9 +111,11 @@ private:
     QStringList backupPlaces(const QString &atRestName) const;
     bool settleBackups(const QString &atRestName);
     std::optional<QByteArray> plainDigest(const QString &file);
-    void noteRefused(const QString &atRestName, int error);
+    void noteRefused(const QString &atRestName, DiskRefusal::Kind kind, int error, bool unread);
+    void noteUnread(const QString &atRestName, int error);
+    bool keepAside(const QString &atRestName);
     int encipherRefused(const QString &workingName, int error);
-    void tellBackupRefused(int error);
+    void tellBackupRefused(DiskRefusal::Kind kind, const QString &folder);
     bool refusedByDisk(const QString &atRestName, int error);
     QString freeSetAsideName(const QString &atRestName) const;
     void encipherPlainSetAsides();
@@ -150,7 +153,8 @@ private:
     QSet<int> m_loadedLater;
     // At-rest files whose torn last segment was left out, with what it held.
     QSet<QString> m_tornEndLeftOut;
-    // At-rest files that deciphered but whose plain copy the disk refused.
+    // At-rest files that deciphered but whose plain copy the disk refused,
+    // or that the disk could not read.
     QHash<QString, DiskRefusal::Kind> m_refused;
     // The next start's report says once that an encipher was refused.
     bool m_encipherRefusalTold = false;

@@ -30,6 +30,9 @@ public:
     // source deciphers, writes the kCipherDigestSize-byte digest of its plain
     // bytes into the buffer `destinationPath` points to: two files that hold
     // the same text have the same digest, whatever their cipher bytes.
+    // Every mode answers kCipherReadFailed, with errno set to the error,
+    // when the source could not be opened or read: that says nothing of
+    // what the file holds.
     virtual int32_t CipherFile(const char *sourcePath, const char *destinationPath, const char *key, int32_t mode) = 0;
 
 protected:
@@ -40,6 +43,7 @@ inline constexpr int32_t kCipherFailed = 0;
 inline constexpr int32_t kCipherDone = 1;
 inline constexpr int32_t kCipherNeedsRoom = 2;
 inline constexpr int32_t kCipherForeign = 3;
+inline constexpr int32_t kCipherReadFailed = 4;
 
 inline constexpr int32_t kCipherDecipher = 0;
 inline constexpr int32_t kCipherEncipher = 1;

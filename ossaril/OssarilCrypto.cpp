@@ -26,16 +26,28 @@ bool usableKey(const char *key, int32_t mode)
     return key && (mode != kCipherEncipher || *key != '\0');
 }
 
-// Reads from a descriptor, retrying interrupted calls.
-StreamCipher::Reader fileReader(int fd)
+// Reads from a descriptor, retrying interrupted calls; a read the disk
+// failed leaves its error in `failed`.
+StreamCipher::Reader fileReader(int fd, int &failed)
 {
-    return [fd](unsigned char *data, std::size_t size) -> std::ptrdiff_t {
+    return [fd, &failed](unsigned char *data, std::size_t size) -> std::ptrdiff_t {
         for (;;) {
             const ssize_t got = ::read(fd, data, size);
-            if (got >= 0 || errno != EINTR)
+            if (got >= 0)
                 return got;
+            if (errno != EINTR) {
+                failed = errno;
+                return got;
+            }
         }
     };
+}
+
+// A read the disk failed is told apart from a file that does not decipher.
+int32_t readFailed(int error)
+{
+    errno = error;
+    return kCipherReadFailed;
 }
 
 StreamCipher::Reader memoryReader(const std::vector<unsigned char> &bytes)
@@ -87,7 +99,7 @@ int32_t checkFile(int source, const char *key, unsigned char *digest = nullptr)
     unsigned char header[StreamCipher::kHeaderSize];
     const ssize_t got = ::pread(source, header, sizeof header, 0);
     if (got < 0)
-        return kCipherFailed;
+        return readFailed(errno);
     if (!StreamCipher::hasHeader(header, std::size_t(got)))
         return kCipherForeign;
     crypto_generichash_state state;
@@ -95,8 +107,9 @@ int32_t checkFile(int source, const char *key, unsigned char *digest = nullptr)
     const auto hash = [&state](const unsigned char *data, std::size_t size) {
         return crypto_generichash_update(&state, data, size) == 0;
     };
-    if (!StreamCipher::decipher(fileReader(source), hash, key))
-        return kCipherFailed;
+    int failed = 0;
+    if (!StreamCipher::decipher(fileReader(source, failed), hash, key))
+        return failed ? readFailed(failed) : kCipherFailed;
     if (digest)
         crypto_generichash_final(&state, digest, kCipherDigestSize);
     return kCipherDone;
@@ -173,31 +186,32 @@ int32_t OssarilCrypto::CipherFile(const char *sourcePath, const char *destinatio
     if (!m_accepted || !sourcePath || (!destinationPath && mode != kCipherCheck) || !usableKey(key, mode)
         || !validMode(mode))
         return kCipherFailed;
-    if (mode == kCipherDigest) {
-        const int source = ::open(sourcePath, O_RDONLY | O_CLOEXEC);
-        if (source < 0)
-            return kCipherFailed;
-        // The destination is the caller's buffer for the digest.
-        auto *digest = reinterpret_cast<unsigned char *>(const_cast<char *>(destinationPath));
-        const int32_t checked = checkFile(source, key, digest);
-        ::close(source);
-        return checked;
-    }
     const int source = ::open(sourcePath, O_RDONLY | O_CLOEXEC);
     if (source < 0)
-        return kCipherFailed;
-    if (mode == kCipherCheck) {
-        const int32_t checked = checkFile(source, key);
+        return readFailed(errno);
+    if (mode == kCipherCheck || mode == kCipherDigest) {
+        // A digest's destination is the caller's buffer for it.
+        auto *digest = mode == kCipherDigest ? reinterpret_cast<unsigned char *>(const_cast<char *>(destinationPath))
+                                             : nullptr;
+        const int32_t checked = checkFile(source, key, digest);
+        const int error = errno;
         ::close(source);
-        return checked;
+        return checked == kCipherReadFailed ? readFailed(error) : checked;
     }
-    TempFileWriter destination(destinationPath);
-    const auto write = [&destination](const unsigned char *data, std::size_t size) {
-        return destination.write(data, size);
-    };
-    const bool done = destination.isOpen()
-                      && (mode == kCipherEncipher ? StreamCipher::encipher(fileReader(source), write, key)
-                                                  : StreamCipher::decipher(fileReader(source), write, key));
+    int failed = 0;
+    bool done = false;
+    {
+        TempFileWriter destination(destinationPath);
+        const auto write = [&destination](const unsigned char *data, std::size_t size) {
+            return destination.write(data, size);
+        };
+        done = destination.isOpen()
+               && (mode == kCipherEncipher ? StreamCipher::encipher(fileReader(source, failed), write, key)
+                                           : StreamCipher::decipher(fileReader(source, failed), write, key))
+               && destination.commit();
+    }
     ::close(source);
-    return done && destination.commit() ? kCipherDone : kCipherFailed;
+    if (done)
+        return kCipherDone;
+    return failed ? readFailed(failed) : kCipherFailed;
 }

@@ -68,6 +68,11 @@ int AtomicFile::writeAll(int fd, const QByteArray &bytes)
 
 int AtomicFile::write(const QString &path, const QByteArray &bytes)
 {
+    return write(path, [&bytes](int fd) { return writeAll(fd, bytes); });
+}
+
+int AtomicFile::write(const QString &path, const Writer &writer)
+{
     if (path.isEmpty())
         return ENOENT;
     const QByteArray destination = QFile::encodeName(target(path));
@@ -75,7 +80,7 @@ int AtomicFile::write(const QString &path, const QByteArray &bytes)
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return errno;
-    int error = writeAll(fd, bytes);
+    int error = writer(fd);
     if (!error && ::fchmod(fd, modeFor(destination)) != 0)
         error = errno;
     if (!error && ::fsync(fd) != 0)

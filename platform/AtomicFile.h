@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace Platform {
 
 // A file written whole or not at all: the bytes go to "<name>.XXXXXX"
@@ -17,6 +19,11 @@ public:
     // that failed. A new file is the user's alone; a replaced one keeps its
     // mode. A link is followed: the file it names is replaced.
     static int write(const QString &path, const QByteArray &bytes);
+    // The same for bytes made as they are written (a large database): the
+    // writer puts them into the temporary's descriptor and returns 0, or the
+    // error number of the write that failed.
+    using Writer = std::function<int(int fd)>;
+    static int write(const QString &path, const Writer &writer);
 
     // Writes every byte to the open descriptor, again after an interruption:
     // 0, or the error number of the write that failed (also left in errno;

@@ -1,11 +1,12 @@
 #include "platform/WriteRefusal.h"
 
+#include "platform/DiskError.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <QMutex>
 
-#include <cerrno>
 #include <cstring>
 
 namespace Platform {
@@ -23,57 +24,18 @@ QString folderOf(const QString &path)
     return QFileInfo(path).absolutePath();
 }
 
-enum class Kind { Full, ReadOnly, NotAllowed, Gone, Other };
-
-Kind kindOf(int error)
-{
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return Kind::Full;
-    case EROFS:
-        return Kind::ReadOnly;
-    case EACCES:
-    case EPERM:
-        return Kind::NotAllowed;
-    case ENOENT:
-        return Kind::Gone;
-    default:
-        return Kind::Other;
-    }
-}
-
 } // namespace
 
 QString WriteRefusal::describe(const QString &path, int error, const QString &outcome)
 {
     const QFileInfo file(path);
-    const QString name = QDir::toNativeSeparators(file.absoluteFilePath());
-    const QString after = QLatin1Char(' ')
-                          + (outcome.isEmpty() ? QStringLiteral("The file on the disk was left as it was.") : outcome);
-    switch (kindOf(error)) {
-    case Kind::Full:
-        return QStringLiteral("\"%1\" could not be written: the disk is full. Free some space on it.").arg(name)
-               + after;
-    case Kind::ReadOnly:
-        return QStringLiteral("\"%1\" could not be written: its folder is on a read-only disk. Make it writable.")
-                   .arg(name)
-               + after;
-    case Kind::NotAllowed:
-        return QStringLiteral("\"%1\" could not be written: you may not write to its folder. Give yourself that right.")
-                   .arg(name)
-               + after;
-    case Kind::Gone:
-        return QStringLiteral("\"%1\" could not be written: its folder \"%2\" is gone. Put it back.")
-                   .arg(name, QDir::toNativeSeparators(file.absolutePath()))
-               + after;
-    case Kind::Other:
-        break;
-    }
-    return QStringLiteral("\"%1\" could not be written: the disk reported an error (%2). Check that disk.")
-               .arg(name, QString::fromLocal8Bit(std::strerror(error)))
-           + after;
+    const DiskError::Kind kind = DiskError::kindOf(error, DiskError::Access::Write);
+    const QString after = outcome.isEmpty() ? QStringLiteral("The file on the disk was left as it was.") : outcome;
+    // The words name the folder: the file goes by its name, so the whole
+    // text fits the error log's line.
+    return QStringLiteral("\"%1\" could not be written: %2 (%3). %4. %5")
+        .arg(file.fileName(), DiskError::describe(kind, file.absolutePath()),
+             QString::fromLocal8Bit(std::strerror(error)), DiskError::remedy(kind), after);
 }
 
 void WriteRefusal::setListener(Listener listener)
@@ -88,7 +50,7 @@ void WriteRefusal::report(const QString &path, int error, const QString &outcome
     Listener listener;
     {
         QMutexLocker locker(&refusalMutex);
-        const QString key = folderOf(path) + QChar(0) + QString::number(int(kindOf(error))) + QChar(0) + outcome;
+        const QString key = folderOf(path) + QChar(0) + QString::number(int(DiskError::kindOf(error, DiskError::Access::Write))) + QChar(0) + outcome;
         if (toldRefusals.contains(key))
             return;
         toldRefusals.insert(key);

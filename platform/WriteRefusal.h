@@ -6,9 +6,10 @@
 
 namespace Platform {
 
-// A write the disk refused, told in words: which file and folder, why (full,
-// read-only, gone, an I/O error) and what to do. Never damage: the file that
-// was there is left as it was.
+// A write the disk refused, told in words: which file and folder, why (the
+// kinds and words of DiskError: full, read-only, not allowed, gone, an error
+// of the disk) and what to do. Never damage: the file that was there is left
+// as it was.
 class WriteRefusal
 {
 public:

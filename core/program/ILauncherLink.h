@@ -9,7 +9,7 @@ public:
     virtual ~ILauncherLink() = default;
 
     // The launcher's reply (1 done, 2 refused or failed, 4 see TornEndLeftOut,
-    // 5 unknown command, 7 to 9 see WriteRefused),
+    // 5 unknown command, 7 to 12 see DiskRefused),
     // NoLauncher when it is not running, TimedOut when a waited command got
     // no answer in time, Lost when the launcher ended before it answered.
     // Without waiting: non-zero when the command left.
@@ -28,7 +28,18 @@ public:
     static constexpr int DiskFull = 7;
     static constexpr int FolderReadOnly = 8;
     static constexpr int DiskFailed = 9;
-    static bool WriteRefused(int reply) { return reply == DiskFull || reply == FolderReadOnly || reply == DiskFailed; }
+    static constexpr int FolderNotAllowed = 11;
+    static constexpr int FolderGone = 12;
+    static bool WriteRefused(int reply)
+    {
+        return reply == DiskFull || reply == FolderReadOnly || reply == DiskFailed || reply == FolderNotAllowed
+               || reply == FolderGone;
+    }
+    // The reply to a decipher of a file the disk could not read: it is left
+    // exactly as it is, neither damaged nor cut, and not used in this run.
+    static constexpr int DiskReadFailed = 10;
+    // Either: nothing is set aside, restored or replaced for it.
+    static bool DiskRefused(int reply) { return WriteRefused(reply) || reply == DiskReadFailed; }
     static constexpr int TimedOut = -1;
     static constexpr int Lost = -2;
 

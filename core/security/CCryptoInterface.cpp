@@ -25,17 +25,20 @@ bool CCryptoInterface::Init(const QString &libraryPath)
     return m_crypto->Initialise(CipherSettings::acceptanceText().constData()) != 0;
 }
 
-bool CCryptoInterface::CipherFile(const QString &source, const QString &destination, const QString &key, int mode)
+CCryptoInterface::Result CCryptoInterface::Cipher(const QString &source, const QString &destination,
+                                                  const QString &key, int mode)
 {
     if (!m_crypto || !FileExists(source))
-        return false;
+        return Result::Failed;
     // The library replaces the destination only with a complete result, so
     // a failure keeps what was there; its answer, not the file's presence,
     // tells whether this call wrote it.
     const int32_t result = m_crypto->CipherFile(QFile::encodeName(source).constData(),
                                                 QFile::encodeName(destination).constData(),
                                                 key.toUtf8().constData(), mode);
-    return result == kCipherDone && FileExists(destination);
+    if (result == kCipherReadFailed)
+        return Result::ReadFailed;
+    return result == kCipherDone && FileExists(destination) ? Result::Done : Result::Failed;
 }
 
 CCryptoInterface::Check CCryptoInterface::CheckFile(const QString &source, const QString &key)
@@ -44,9 +47,16 @@ CCryptoInterface::Check CCryptoInterface::CheckFile(const QString &source, const
         return Check::Refused;
     const int32_t result =
         m_crypto->CipherFile(QFile::encodeName(source).constData(), nullptr, key.toUtf8().constData(), kCipherCheck);
-    if (result == kCipherDone)
+    switch (result) {
+    case kCipherDone:
         return Check::Deciphers;
-    return result == kCipherForeign ? Check::NotEnciphered : Check::Refused;
+    case kCipherForeign:
+        return Check::NotEnciphered;
+    case kCipherReadFailed:
+        return Check::ReadFailed;
+    default:
+        return Check::Refused;
+    }
 }
 
 std::optional<QByteArray> CCryptoInterface::PlainDigest(const QString &source, const QString &key)

@@ -16,9 +16,14 @@ class CCryptoInterface
 public:
     enum Mode { Decipher = 0, Encipher = 1 };
     // What a check of an enciphered file found: it deciphers with the key,
-    // it does not (another key, or damaged), or it is no file the library
-    // enciphered at all.
-    enum class Check { Deciphers, Refused, NotEnciphered };
+    // it does not (another key, or damaged), it is no file the library
+    // enciphered at all, or the disk failed a read of it (which says
+    // nothing of what it holds; errno holds the error).
+    enum class Check { Deciphers, Refused, NotEnciphered, ReadFailed };
+    // What a cipher of a file came to: done, a read of the source the disk
+    // failed (errno holds its error; the file may be good), or any other
+    // failure (errno holds the error of a write that failed, if one did).
+    enum class Result { Done, ReadFailed, Failed };
 
     CCryptoInterface() = default;
     virtual ~CCryptoInterface() = default;
@@ -30,9 +35,14 @@ public:
     bool Init(const QString &libraryPath);
 
     // Mode 1 enciphers the source into the destination, mode 0 deciphers it.
-    // True when the library wrote the whole destination. On failure an
+    // Done when the library wrote the whole destination. On failure an
     // existing destination is left exactly as it was.
-    virtual bool CipherFile(const QString &source, const QString &destination, const QString &key, int mode);
+    virtual Result Cipher(const QString &source, const QString &destination, const QString &key, int mode);
+    // The same, true when done.
+    bool CipherFile(const QString &source, const QString &destination, const QString &key, int mode)
+    {
+        return Cipher(source, destination, key, mode) == Result::Done;
+    }
     // The launcher's name for the same operation.
     bool CryptFile(const QString &source, const QString &destination, const QString &key, int mode)
     {

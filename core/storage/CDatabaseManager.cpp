@@ -19,7 +19,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cerrno>
 #include <future>
 #include <list>
 #include <utility>
@@ -160,8 +159,8 @@ QString LauncherFailure(int reply, const QString &task, bool started)
         .arg(task);
 }
 
-// Said when the disk refused to write a database's plain copy: the files
-// are good and stay as they are; nothing is replaced.
+// Said when the disk refused to write a database's plain copy, or could not
+// read its enciphered file: the files stay as they are; nothing is replaced.
 QString DiskRefusalText(int reply, const QString &folder, const QString &database, bool started)
 {
     const DiskRefusal::Kind kind = DiskRefusal::fromReply(reply).value_or(DiskRefusal::Failed);
@@ -260,7 +259,8 @@ QString DescribeOutcome(const QString &name, const CDatabaseManager::LoadOutcome
     if (outcome.tornEndLeftOut && outcome.source == Outcome::AtRest) {
         sentences.append(QStringLiteral("The last changes saved to the database \"%1\" were cut short on the disk "
                                         "(a write that did not finish) and could not be read: they were left out, and "
-                                        "the rest of it is in use.")
+                                        "the rest of it is in use. The file as it was is kept beside it, enciphered, "
+                                        "under a name that ends in \".damaged\".")
                              .arg(name));
     }
     if (!outcome.repairedSections.isEmpty()) {
@@ -514,7 +514,7 @@ bool CDatabaseManager::InitDatabases(const QList<int> &later, const QList<int> &
     const int deciphered = m_decipheringAll.get();
     if (deciphered == ILauncherLink::TimedOut || deciphered == ILauncherLink::Lost)
         return Fail(LauncherFailure(deciphered, QStringLiteral("opening the databases"), false));
-    if (ILauncherLink::WriteRefused(deciphered))
+    if (ILauncherLink::DiskRefused(deciphered))
         return FailByDisk(deciphered, QString());
     for (int type = 1; type <= Count; ++type) {
         const bool left = (historyLater && type == History) || (addressesFollow && type == Address);
@@ -769,7 +769,7 @@ bool CDatabaseManager::Decipher(int type)
     if (ILauncherLink::NothingDone(reply))
         return Fail(LauncherFailure(reply, QStringLiteral("opening the database \"%1\"").arg(GetName(type)),
                                     m_started));
-    if (ILauncherLink::WriteRefused(reply))
+    if (ILauncherLink::DiskRefused(reply))
         return FailByDisk(reply, GetName(type));
     return true;
 }
@@ -825,8 +825,9 @@ bool CDatabaseManager::LoadBesideLeftJournal(int type)
     if (ILauncherLink::NothingDone(reply))
         return Fail(LauncherFailure(reply, QStringLiteral("opening the database \"%1\"").arg(GetName(type)),
                                     m_started));
-    // The journal could not be added for want of room: the files are good.
-    if (ILauncherLink::WriteRefused(reply))
+    // The journal could not be added for want of room, or the disk could
+    // not read the file: it stays as it is.
+    if (ILauncherLink::DiskRefused(reply))
         return FailByDisk(reply, GetName(type));
     LoadOutcome &outcome = m_outcomes[type];
     if (QFileInfo::exists(AtRestPath(type))) {
@@ -1215,9 +1216,8 @@ bool CDatabaseManager::SaveDatabaseFile(int type, const QString &path)
         return m_streams[type].Save(path, true);
     if (IsWritten(type))
         return true;
-    errno = 0;
-    if (!m_streams[type].Save(path, true))
-        return SaveRefused(type, errno);
+    if (const int error = m_streams[type].Write(path, true))
+        return SaveRefused(type, error);
     RememberWritten(type, FileStamp::of(path));
     return true;
 }

@@ -1,9 +1,9 @@
 #include "core/storage/CXmlFileStream.h"
 
 #include "core/storage/DatabaseJournal.h"
+#include "platform/AtomicFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QSysInfo>
 #include <QtEndian>
 
@@ -118,15 +118,16 @@ bool ReadUtf16Le(QFile &file, std::list<QString> &lines, const CXmlFileStream::L
 }
 
 // A large file is sent to the disk as it is written, so the sync at the
-// commit waits only for its last part, not for all of it at once.
-bool WriteAll(QSaveFile &file, const QByteArray &bytes)
+// commit waits only for its last part, not for all of it at once. 0, or the
+// error number of the write that failed.
+int WriteChunk(int fd, const QByteArray &bytes, off_t &at)
 {
-    const qint64 at = file.pos();
-    if (file.write(bytes) != bytes.size())
-        return false;
-    if (bytes.size() >= kWriteChunk && file.flush())
-        ::sync_file_range(file.handle(), at, bytes.size(), SYNC_FILE_RANGE_WRITE);
-    return true;
+    if (const int error = Platform::AtomicFile::writeAll(fd, bytes))
+        return error;
+    if (bytes.size() >= kWriteChunk)
+        ::sync_file_range(fd, at, bytes.size(), SYNC_FILE_RANGE_WRITE);
+    at += bytes.size();
+    return 0;
 }
 
 } // namespace
@@ -180,60 +181,64 @@ bool CXmlFileStream::Load(const QString &path, bool unicode, const LineObserver 
 }
 
 template<typename Iterator>
-bool CXmlFileStream::SaveLines(const QString &path, Iterator begin, Iterator end, bool unicode,
+int CXmlFileStream::WriteLines(const QString &path, Iterator begin, Iterator end, bool unicode,
                                const QStringList *journal)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray chunk;
-    chunk.reserve(kWriteChunk + 4096);
-    for (auto line = begin; line != end; ++line) {
-        if (unicode) {
-            AppendUtf16Le(chunk, *line);
-            chunk.append("\r\0\n\0", 4);
-        } else {
-            chunk += line->toLocal8Bit();
-            chunk += "\r\n";
+    return Platform::AtomicFile::write(path, [begin, end, unicode, journal](int fd) {
+        QByteArray chunk;
+        chunk.reserve(kWriteChunk + 4096);
+        off_t at = 0;
+        for (auto line = begin; line != end; ++line) {
+            if (unicode) {
+                AppendUtf16Le(chunk, *line);
+                chunk.append("\r\0\n\0", 4);
+            } else {
+                chunk += line->toLocal8Bit();
+                chunk += "\r\n";
+            }
+            if (chunk.size() < kWriteChunk)
+                continue;
+            if (const int error = WriteChunk(fd, chunk, at))
+                return error;
+            chunk.resize(0);
         }
-        if (chunk.size() < kWriteChunk)
-            continue;
-        if (!WriteAll(file, chunk))
-            return false;
-        chunk.resize(0);
-    }
-    if (journal) {
-        chunk += DatabaseJournal::MarkerBytes();
-        for (const QString &line : *journal) {
-            AppendUtf16Le(chunk, line);
-            chunk.append("\r\0\n\0", 4);
+        if (journal) {
+            chunk += DatabaseJournal::MarkerBytes();
+            for (const QString &line : *journal) {
+                AppendUtf16Le(chunk, line);
+                chunk.append("\r\0\n\0", 4);
+            }
         }
-    }
-    if (!WriteAll(file, chunk))
-        return false;
-    return file.commit();
+        return WriteChunk(fd, chunk, at);
+    });
+}
+
+int CXmlFileStream::Write(const QString &path, bool unicode) const
+{
+    return WriteLines(path, m_lines.GetList().begin(), m_lines.GetList().end(), unicode || m_unicode);
 }
 
 bool CXmlFileStream::Save(const QString &path, bool unicode) const
 {
-    return SaveLines(path, m_lines.GetList().begin(), m_lines.GetList().end(), unicode || m_unicode);
+    return Write(path, unicode) == 0;
 }
 
 bool CXmlFileStream::SaveWithJournal(const QString &path, const QStringList &journal) const
 {
-    return SaveLines(path, m_lines.GetList().begin(), m_lines.GetList().end(), true,
-                     journal.isEmpty() ? nullptr : &journal);
+    return WriteLines(path, m_lines.GetList().begin(), m_lines.GetList().end(), true,
+                      journal.isEmpty() ? nullptr : &journal)
+           == 0;
 }
 
 bool CXmlFileStream::SaveLines(const QString &path, const std::vector<QString> &lines, bool unicode)
 {
-    return SaveLines(path, lines.begin(), lines.end(), unicode);
+    return WriteLines(path, lines.begin(), lines.end(), unicode) == 0;
 }
 
 bool CXmlFileStream::SaveJournal(const QString &path, const QStringList &lines)
 {
     const std::vector<QString> none;
-    return SaveLines(path, none.begin(), none.end(), true, &lines);
+    return WriteLines(path, none.begin(), none.end(), true, &lines) == 0;
 }
 
 void CXmlFileStream::CreateDefault(const QString &beginTag, const QString &itemText, const QString &endTag)

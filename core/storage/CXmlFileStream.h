@@ -40,8 +40,11 @@ public:
     // after the first journal marker line are journal lines: kept apart,
     // never seen by observe, the marker lines themselves dropped.
     bool Load(const QString &path, bool unicode, const LineObserver &observe = {});
-    // Writes every line followed by CR LF to a temporary file and renames it
-    // over the path, so the old file survives any failure; false then.
+    // Writes every line followed by CR LF to a temporary file, synced, and
+    // renames it over the path, so the old file survives any failure: 0, or
+    // the error number of the step that failed.
+    int Write(const QString &path, bool unicode) const;
+    // The same; false when the file could not be written.
     bool Save(const QString &path, bool unicode) const;
     // The same, 16-bit, with the journal lines after a marker line when
     // there are any, so a rewrite of the document keeps them.
@@ -61,7 +64,7 @@ public:
 
 private:
     template<typename Iterator>
-    static bool SaveLines(const QString &path, Iterator begin, Iterator end, bool unicode,
+    static int WriteLines(const QString &path, Iterator begin, Iterator end, bool unicode,
                           const QStringList *journal = nullptr);
 
     XmlObj::Lines m_lines;

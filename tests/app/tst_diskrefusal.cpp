@@ -145,8 +145,8 @@ void DiskRefusalTest::refusedWritesKeepTheFilesAndSaveOnceTheDiskTakesThem_data(
 {
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("words");
-    QTest::newRow("full disk") << u"ENOSPC"_s << u"the disk is full. Free some space on it."_s;
-    QTest::newRow("read-only disk") << u"EROFS"_s << u"its folder is on a read-only disk. Make it writable."_s;
+    QTest::newRow("full disk") << u"ENOSPC"_s << u"is full (No space left on device). Free some space on that disk."_s;
+    QTest::newRow("read-only disk") << u"EROFS"_s << u"is read-only (its disk takes no writes)"_s;
 }
 
 void DiskRefusalTest::refusedWritesKeepTheFilesAndSaveOnceTheDiskTakesThem()

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+
 namespace {
 
 const QString kLibrary = QStringLiteral(TALIRO_BINARY_DIR "/bin/libossaril.so");
@@ -66,6 +68,7 @@ private slots:
     void appendedSegmentDamageFailsTheWhole_data();
     void appendedSegmentDamageFailsTheWhole();
     void missingSourceTouchesNothing();
+    void unreadSourceIsNoFileThatDoesNotDecipher();
     void initFailures_data();
     void initFailures();
     void secondInitReplacesFirst();
@@ -275,6 +278,26 @@ void CipherTest::missingSourceTouchesNothing()
     for (const int mode : {CCryptoInterface::Encipher, CCryptoInterface::Decipher})
         QVERIFY(!crypto.CipherFile(dir.filePath(QStringLiteral("missing")), destination, kCipherKey, mode));
     QCOMPARE(ReadFileBytes(destination), kOldDestination);
+}
+
+// A source the system gives no bytes of (a folder here, a bad block on a
+// disk) is a read that failed, with its error, never a file that does not
+// decipher.
+void CipherTest::unreadSourceIsNoFileThatDoesNotDecipher()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    QVERIFY(QDir().mkpath(folder));
+    CCryptoInterface crypto;
+    QVERIFY(crypto.Init(kLibrary));
+    QCOMPARE(crypto.CheckFile(folder, kCipherKey), CCryptoInterface::Check::ReadFailed);
+    for (const int mode : {CCryptoInterface::Encipher, CCryptoInterface::Decipher}) {
+        errno = 0;
+        QCOMPARE(crypto.Cipher(folder, dir.filePath(QStringLiteral("out")), kCipherKey, mode),
+                 CCryptoInterface::Result::ReadFailed);
+        QCOMPARE(errno, EISDIR);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out"))));
+    }
 }
 
 void CipherTest::initFailures_data()

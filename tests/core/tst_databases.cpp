@@ -8,6 +8,7 @@
 #include "core/text/TextIds.h"
 #include "platform/DataFolder.h"
 #include "tests/common/FileBytes.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
@@ -113,6 +114,7 @@ class DatabasesTest : public TaliroTestCase
 private slots:
     void diskRefusalIsNoDamage_data();
     void diskRefusalIsNoDamage();
+    void saveTheDiskRefusesSaysWhy();
     void firstStartCreatesAllFromDefaults_data();
     void firstStartCreatesAllFromDefaults();
     void createDefaultDatabase_data();
@@ -269,6 +271,11 @@ void DatabasesTest::diskRefusalIsNoDamage_data()
     QTest::newRow("read-only, at the start") << ILauncherLink::FolderReadOnly << u"is read-only"_s << false;
     QTest::newRow("disk error, at the start") << ILauncherLink::DiskFailed << u"refused to write"_s << false;
     QTest::newRow("full, the history later") << ILauncherLink::DiskFull << u"is full"_s << true;
+    QTest::newRow("not allowed, at the start") << ILauncherLink::FolderNotAllowed << u"not allowed"_s << false;
+    QTest::newRow("read error, at the start") << ILauncherLink::DiskReadFailed
+                                              << u"could not be read from the disk"_s << false;
+    QTest::newRow("read error, the history later") << ILauncherLink::DiskReadFailed
+                                                   << u"could not be read from the disk"_s << true;
 }
 
 // The launcher could not write the plain copies of good enciphered files:
@@ -305,6 +312,29 @@ void DatabasesTest::diskRefusalIsNoDamage()
     QCOMPARE(ReadFileBytes(Platform::dataPath(u"history-dbu"_s)), QByteArray("enciphered"));
     for (const Command &command : std::as_const(s.launcher.commands))
         QVERIFY(command.command != ILauncherLink::RestoreDatabases);
+}
+
+// The databases' writer hands back the error of the write that failed (a
+// file too large for the disk, as a full one refuses it), and the person
+// reads what it was; the file on the disk stays as it was.
+void DatabasesTest::saveTheDiskRefusesSaysWhy()
+{
+    TestHome home;
+    Setup s;
+    QVERIFY(s.manager.InitDatabases());
+    const QString path = s.manager.GetPath(CDatabaseManager::Address);
+    const QByteArray saved = ReadFileBytes(path);
+    QVERIFY(!saved.isEmpty());
+    s.manager.GetDatabase(CDatabaseManager::Address)->GetList().push_back(u"<item url=\"http://new.example/\"/>"_s);
+
+    {
+        const FileSizeLimit limit(rlim_t(16));
+        QVERIFY(!s.manager.SaveDatabase(CDatabaseManager::Address, true));
+    }
+    QCOMPARE(s.notices.size(), 1);
+    QVERIFY2(s.notices.first().contains(u"could not save the database \"address-dbu\""_s), qPrintable(s.notices.first()));
+    QVERIFY2(s.notices.first().contains(u"is full"_s), qPrintable(s.notices.first()));
+    QCOMPARE(ReadFileBytes(path), saved);
 }
 
 void DatabasesTest::undecipherableFileIsSetAside()

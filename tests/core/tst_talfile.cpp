@@ -375,7 +375,7 @@ void TalFileTest::internetShortcutRefusesLineBreaks()
     QVERIFY(file.WriteInternetShortcut(QStringLiteral("http://good/"), path));
     QVERIFY(!file.WriteInternetShortcut(QStringLiteral("http://x/\r\nURL=http://evil/"), path));
     // A folder that is gone is said so, by its name.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no/such/dir\\.url\" could not be written: its folder .* is gone")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\"dir\\.url\" could not be written: the folder .*no/such, or a file in it, is gone")));
     QVERIFY(!file.WriteInternetShortcut(QStringLiteral("http://x/"), dir.filePath(QStringLiteral("no/such/dir.url"))));
     QString read;
     QVERIFY(file.ReadValue(read, path, QStringLiteral("URL")));
@@ -443,7 +443,7 @@ void TalFileTest::textFilesAndLines()
     const QString missing = dir.filePath(QStringLiteral("none/x.txt"));
     QVERIFY(!file.OpenText(missing));
     QVERIFY(!file.ReadTextLine(missing, line));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("none/x\\.txt\" could not be written: its folder .* is gone")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\"x\\.txt\" could not be written: the folder .*none, or a file in it, is gone")));
     QVERIFY(!file.WriteTextFile(missing, QStringLiteral("x")));
     QVERIFY(!file.WriteLines({QStringLiteral("x")}, missing, CTalFile::WriteMode::Append));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -25,6 +26,19 @@ inline QProcessEnvironment RefusingEnvironment(const Refusal &refusal,
     if (!refusal.whileFlag.isEmpty())
         environment.insert(QStringLiteral("TALIRO_FAIL_WRITE_WHILE"), refusal.whileFlag);
     // A sanitizer build's runtime would refuse to come after the preloaded library.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+    return environment;
+}
+
+// The disk fails reads of the file (end: those that reach its last bytes,
+// all, once: its first read), for the library preloaded into a program.
+inline QProcessEnvironment ReadFailingEnvironment(const QString &file, const QString &how)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TALIRO_FAIL_AT_READ_LIBRARY));
+    environment.insert(QStringLiteral("TALIRO_FAIL_READ_FILE"), QFileInfo(file).canonicalFilePath());
+    environment.insert(QStringLiteral("TALIRO_FAIL_READ"), how);
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
                        environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
     return environment;

@@ -3,6 +3,7 @@
 #include "core/storage/DatabaseJournal.h"
 #include "launcher/DatabaseFiles.h"
 #include "tests/common/FileBytes.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
@@ -12,8 +13,6 @@
 #include <QDirIterator>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -46,11 +45,11 @@ public:
     QByteArray save;
     bool beforeRead = false;
 
-    bool CipherFile(const QString &source, const QString &destination, const QString &key, int mode) override
+    Result Cipher(const QString &source, const QString &destination, const QString &key, int mode) override
     {
         if (mode == Encipher && beforeRead && !save.isEmpty())
             write(source, std::exchange(save, {}));
-        const bool done = CCryptoInterface::CipherFile(source, destination, key, mode);
+        const Result done = CCryptoInterface::Cipher(source, destination, key, mode);
         if (mode == Encipher && !save.isEmpty())
             write(source, std::exchange(save, {}));
         return done;
@@ -61,35 +60,10 @@ public:
 class DecipherOnlyCipher : public CCryptoInterface
 {
 public:
-    bool CipherFile(const QString &source, const QString &destination, const QString &key, int mode) override
+    Result Cipher(const QString &source, const QString &destination, const QString &key, int mode) override
     {
-        return mode != Encipher && CCryptoInterface::CipherFile(source, destination, key, mode);
+        return mode == Encipher ? Result::Failed : CCryptoInterface::Cipher(source, destination, key, mode);
     }
-};
-
-// Writes past `limit` bytes of any file fail (EFBIG) while it lives, as on
-// a full disk: a write that crosses it stops partway.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limited{limit, m_old.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
 };
 
 // A history document of some size, and a journal of changed entries.
@@ -848,13 +822,20 @@ void DatabaseFilesTest::failedAppendKeepsAtRestFileAndJournal()
         // Room for the enciphered journal beside it, not for it after the document.
         const FileSizeLimit limit(rlim_t(before.size() + 100));
         QTest::ignoreMessage(QtWarningMsg, "cannot append a journal to history-dbu");
+        // A file too large for the disk is told as a full disk, in the log
+        // and at the next start.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(u"^history-dbu\\.taldb could not be put at rest: .* is full"_s));
         QCOMPARE(m_files->CryptDatabaseFile(QStringLiteral("history-dbu.taldb"), QStringLiteral("history-dbu"),
                                             DatabaseFiles::Encipher),
                  3);
     }
     QCOMPARE(ReadFileBytes(atRest), before);
     QCOMPARE(ReadFileBytes(working), journal);
-    QCOMPARE(files(m_home->dataFolder()), (QStringList{QStringLiteral("history-dbu"), QStringLiteral("history-dbu.taldb")}));
+    QStringList left{u"history-dbu"_s, u"history-dbu.taldb"_s};
+    if (failure == AppendFailure::WriteStopsPartway)
+        left = QStringList{u"errorlog.txt"_s} + left + QStringList{u"lastrun.txt"_s};
+    QCOMPARE(files(m_home->dataFolder()), left);
 
     DatabaseFiles next(m_home->dataFolder(), *m_crypto, kKey);
     QCOMPARE(next.CryptDatabases(DatabaseFiles::AllDatabases, DatabaseFiles::Decipher), 1);
@@ -962,9 +943,9 @@ void DatabaseFilesTest::tornOrCutEndLeavesOutOnlyTheLastSegment_data()
 }
 
 // A close's append torn by a power cut, or a history file cut at its end:
-// only the last segment is lost, the file is cut back to the segments
-// before it, which then decipher and back up as any checked file, and the
-// loss is told once. The document itself cut leaves the file as it is, for
+// only the last segment is left out, the file is cut back to the segments
+// before it once a copy of it as it was is kept aside, they then decipher
+// and back up as any checked file, and the loss is told once. The document itself cut leaves the file as it is, for
 // the backups.
 void DatabaseFilesTest::tornOrCutEndLeavesOutOnlyTheLastSegment()
 {
@@ -994,6 +975,7 @@ void DatabaseFilesTest::tornOrCutEndLeavesOutOnlyTheLastSegment()
     if (journals == 0) {
         QVERIFY(!QFile::exists(working));
         QCOMPARE(ReadFileBytes(atRest), damaged);
+        QVERIFY(!QFile::exists(atRest + u".damaged"_s));
         QVERIFY(!next.TakeTornEndLeftOut(DatabaseFiles::HistoryDatabase));
         return;
     }
@@ -1002,6 +984,8 @@ void DatabaseFilesTest::tornOrCutEndLeavesOutOnlyTheLastSegment()
         expected += written.at(i);
     QCOMPARE(ReadFileBytes(working), expected);
     QCOMPARE(ReadFileBytes(atRest), whole.left(lastStart));
+    // What the cut took off is kept, enciphered as it was.
+    QCOMPARE(ReadFileBytes(atRest + u".damaged"_s), damaged);
     QVERIFY(next.TakeTornEndLeftOut(DatabaseFiles::HistoryDatabase));
     QVERIFY(!next.TakeTornEndLeftOut(DatabaseFiles::HistoryDatabase));
     QCOMPARE(next.BackupDatabases(DatabaseFiles::HistoryDatabase), 1);

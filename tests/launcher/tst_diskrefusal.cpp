@@ -72,6 +72,8 @@ private slots:
     void launcherWriteRefused();
     void browserWriteRefused_data();
     void browserWriteRefused();
+    void readErrorIsNeitherDamageNorATear_data();
+    void readErrorIsNeitherDamageNorATear();
     void workingFileCutInHalfLosesToTheWholeDatabase();
     void killedStartsKeepTheOlderBackups();
     void plainSetAsideOfAnEarlierRunIsEnciphered();
@@ -361,6 +363,80 @@ void DiskRefusalTest::browserWriteRefused()
     const SessionRun next = shown();
     for (const QString &url : {u"http://one.example/"_s, u"http://two.example/"_s, u"http://three.example/"_s})
         QVERIFY2(next.said(u"typed"_s).contains(url), qPrintable(next.lines.join(u'\n')));
+    QVERIFY2(next.said(u"notice"_s).isEmpty(), qPrintable(next.lines.join(u'\n')));
+    stopLauncher();
+    QCOMPARE(plainLeft(), QStringList());
+}
+
+void DiskRefusalTest::readErrorIsNeitherDamageNorATear_data()
+{
+    QTest::addColumn<QString>("how");
+    // The history loads after the start, as the browser loads it, while
+    // an address is typed and saved.
+    QTest::addColumn<bool>("later");
+    QTest::newRow("its end, at the start") << u"end"_s << false;
+    QTest::newRow("its end, loaded later") << u"end"_s << true;
+    QTest::newRow("every read, at the start") << u"all"_s << false;
+    QTest::newRow("every read, loaded later") << u"all"_s << true;
+    QTest::newRow("one read, at the start") << u"once"_s << false;
+}
+
+// The disk fails reads of the enciphered history, whose last segment is
+// the journal of the last session: it is neither cut as a torn end nor
+// set aside as damaged, no backup replaces it or is pushed out by it, the
+// database is not used or saved in that run, and the person reads that the
+// disk could not read it and what to do. Once the disk reads again, the
+// next start finds every entry.
+void DiskRefusalTest::readErrorIsNeitherDamageNorATear()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, later);
+
+    startLauncher();
+    savedSessions({u"http://one.example/"_s, u"http://two.example/"_s, u"http://three.example/"_s});
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(runSession({u"journal"_s, u"http://visit-a.example/"_s, u"http://visit-b.example/"_s}).exitCode, 0);
+    QCOMPARE(shown().exitCode, 0);
+    stopLauncher();
+    const QHash<QString, QByteArray> before = filesAtRest();
+    QVERIFY(before.contains(u"db-bk/history-dbu"_s));
+
+    startLauncher(ReadFailingEnvironment(path(u"history-dbu"_s), how));
+    const SessionRun run =
+        runSession(later ? QStringList{u"later"_s, u"http://four.example/"_s} : QStringList{u"show"_s});
+    QStringList told = run.said(later ? u"notice"_s : u"failed"_s);
+    QCOMPARE(run.exitCode, later ? 0 : 3);
+    QCOMPARE(told.size(), 1);
+    for (const QString &words : {u"could not be read from the disk"_s, u"Nothing was lost"_s,
+                                 u"Copy the data folder to another disk"_s, u"check the disk"_s})
+        QVERIFY2(told.first().contains(words), qPrintable(run.lines.join(u'\n')));
+    for (const QString &line : run.lines) {
+        QVERIFY2(!line.contains(u"cut short"_s) && !line.contains(u"defaults"_s) && !line.contains(u"restored"_s)
+                     && !line.contains(u"refused to write"_s),
+                 qPrintable(line));
+    }
+    stopLauncher();
+    QVERIFY2(errorLog().contains(u"history-dbu could not be deciphered for use"_s), qPrintable(errorLog()));
+
+    // The history and its backups as they were, byte for byte; nothing set aside.
+    const QHash<QString, QByteArray> after = filesAtRest();
+    QCOMPARE(after.size(), before.size());
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!later || it.key().contains(u"history"_s))
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key() + u" changed"_s));
+    }
+    QCOMPARE(QDir(m_home->dataFolder()).entryList({u"*.damaged*"_s}, QDir::Files), QStringList());
+
+    startLauncher();
+    const SessionRun next = shown();
+    QCOMPARE(next.exitCode, 0);
+    QStringList typed{u"http://one.example/"_s, u"http://two.example/"_s, u"http://three.example/"_s};
+    if (later)
+        typed.append(u"http://four.example/"_s);
+    for (const QString &url : std::as_const(typed))
+        QVERIFY2(next.said(u"typed"_s).contains(url), qPrintable(next.lines.join(u'\n')));
+    for (const QString &url : {u"http://visit-a.example/"_s, u"http://visit-b.example/"_s})
+        QVERIFY2(next.said(u"visited"_s).contains(url), qPrintable(next.lines.join(u'\n')));
     QVERIFY2(next.said(u"notice"_s).isEmpty(), qPrintable(next.lines.join(u'\n')));
     stopLauncher();
     QCOMPARE(plainLeft(), QStringList());

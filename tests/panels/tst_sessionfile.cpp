@@ -343,8 +343,9 @@ void SessionFileTest::failedWriteReportsError()
     QVERIFY(session.Open(path));
     const QString impossible = path + QStringLiteral("/inside-a-file.tal");
     QVERIFY(!session.Save(impossible));
-    QVERIFY2(session.LastError().contains(QStringLiteral("could not be written: the disk reported an error (Not a directory)")),
+    QVERIFY2(session.LastError().contains(QStringLiteral("could not be written: the disk that holds the folder")),
              qPrintable(session.LastError()));
+    QVERIFY2(session.LastError().contains(QStringLiteral("(Not a directory)")), qPrintable(session.LastError()));
     QCOMPARE(session.GetPath(), path);
     QCOMPARE(ReadFileBytes(path), original);
 }

@@ -2,6 +2,8 @@
 // writes: the real database loader over the real link to the launcher, in a
 // process of its own, so that a preloaded library can refuse its writes.
 //   taliro_dbsession type URL...     the start, the URLs typed, the close's save
+//   taliro_dbsession later URL...    the same, the history loaded after the
+//                                    start, as the browser loads it
 //   taliro_dbsession journal URL...  the start, the URLs visited and saved as
 //                                    the history's journal at the close
 //   taliro_dbsession show            the start, then "typed: URL" and
@@ -79,18 +81,25 @@ int main(int argc, char **argv)
     QStringList arguments = application.arguments().mid(1);
     if (arguments.isEmpty())
         return 2;
-    const QString mode = arguments.takeFirst();
+    QString mode = arguments.takeFirst();
+    const bool historyLater = mode == QLatin1String("later");
 
     CLauncherLink link;
     CStringTable lang;
     CDatabaseManager manager(lang);
     manager.SetLauncher(&link);
     manager.SetNoticeHandler([](const QString &text) { Print(QStringLiteral("notice"), text); });
-    if (!manager.InitDatabases()) {
+    const QList<int> later = historyLater ? QList<int>{CDatabaseManager::History} : QList<int>{};
+    if (!manager.InitDatabases(later)) {
         Print(QStringLiteral("failed"), manager.LastError());
         return 3;
     }
     SendLauncherCommand(LauncherCommand::Backup, LauncherCommand::AllDatabases, true);
+    // A history that does not load stays out of use and unsaved: the rest goes on.
+    if (historyLater) {
+        manager.LoadDeferred();
+        mode = QStringLiteral("type");
+    }
     if (mode == QLatin1String("plain")) {
         SendLauncherCommand(ILauncherLink::DecipherDatabases, ILauncherLink::AllDatabases, true);
         return 0;
