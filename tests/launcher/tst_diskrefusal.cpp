@@ -74,6 +74,7 @@ private slots:
     void browserWriteRefused();
     void readErrorIsNeitherDamageNorATear_data();
     void readErrorIsNeitherDamageNorATear();
+    void backupThatCannotReadItsFileSaysSo();
     void workingFileCutInHalfLosesToTheWholeDatabase();
     void killedStartsKeepTheOlderBackups();
     void plainSetAsideOfAnEarlierRunIsEnciphered();
@@ -440,6 +441,31 @@ void DiskRefusalTest::readErrorIsNeitherDamageNorATear()
     QVERIFY2(next.said(u"notice"_s).isEmpty(), qPrintable(next.lines.join(u'\n')));
     stopLauncher();
     QCOMPARE(plainLeft(), QStringList());
+}
+
+// The history changed since its last backup deciphers, but its copy into
+// the backup folder cannot read it: that is told as a read error, not as a
+// backup folder that refused to write, and no generation moves.
+void DiskRefusalTest::backupThatCannotReadItsFileSaysSo()
+{
+    startLauncher();
+    savedSessions({u"http://one.example/"_s, u"http://two.example/"_s, u"http://three.example/"_s});
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(runSession({u"journal"_s, u"http://visit-a.example/"_s}).exitCode, 0);
+    stopLauncher();
+    const QHash<QString, QByteArray> before = filesAtRest();
+
+    startLauncher(ReadFailingEnvironment(path(u"history-dbu"_s), u"large"_s));
+    const SessionRun run = shown();
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.said(u"visited"_s).contains(u"http://visit-a.example/"_s), qPrintable(run.lines.join(u'\n')));
+    stopLauncher();
+    QCOMPARE(filesAtRest(), before);
+    QVERIFY2(errorLog().contains(u"history-dbu was not backed up: a file in the folder"_s), qPrintable(errorLog()));
+    const QString report = QString::fromUtf8(ReadFileBytes(path(u"lastrun.txt"_s)));
+    QVERIFY2(report.contains(u"could not be read from the disk"_s) && report.contains(u"Copy the data folder"_s),
+             qPrintable(report));
+    QVERIFY2(!report.contains(u"refused to write"_s), qPrintable(report));
 }
 
 // A browser that ended during its save left its working file plain and

@@ -4,6 +4,9 @@
 //   TALIRO_FAIL_READ=end          reads that reach its last 64 bytes fail
 //   TALIRO_FAIL_READ=all          every read of it fails
 //   TALIRO_FAIL_READ=once         its first read fails, the rest succeed
+//   TALIRO_FAIL_READ=large        reads of a megabyte or more fail (a whole
+//                                 file's copy), smaller ones succeed (the
+//                                 cipher library's)
 // Both pread forms are defined, so neither may stand for the other here.
 #undef _FILE_OFFSET_BITS
 #include <atomic>
@@ -20,6 +23,7 @@
 namespace {
 
 constexpr off_t kBadEnd = 64;
+constexpr size_t kLarge = size_t(1) << 20;
 
 std::atomic<bool> g_failedOnce{false};
 
@@ -64,6 +68,8 @@ bool fails(int fd, off_t offset, size_t size)
             failed = true;
         } else if (std::strcmp(how, "once") == 0) {
             failed = !g_failedOnce.exchange(true);
+        } else if (std::strcmp(how, "large") == 0) {
+            failed = size >= kLarge;
         } else if (std::strcmp(how, "end") == 0) {
             failed = reachesTheEnd(fd, offset < 0 ? ::lseek(fd, 0, SEEK_CUR) : offset, size);
         }
