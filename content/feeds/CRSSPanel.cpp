@@ -64,6 +64,14 @@ QString loadingText(const CChannel &channel)
            + channel.GetLabel(true);
 }
 
+// Subscriptions stored while no panel existed whose first fetch is still
+// to come: the panel made next treats them as new.
+QSet<QString> &storedWithoutPanel()
+{
+    static QSet<QString> urls;
+    return urls;
+}
+
 QIcon nodeIcon(int image)
 {
     if (image == CRSSTreeCtrl::FeedImage)
@@ -88,6 +96,11 @@ CRSSPanel::CRSSPanel(QWidget *parent, bool autoDelete) : CTreePanelBase(parent, 
     createHandle();
     if (!m_store.Load() && !m_store.LastError().isEmpty())
         PostErrorMsg(m_store.LastError());
+    for (const QString &url : std::as_const(storedWithoutPanel())) {
+        if (m_store.Find(url))
+            m_unconfirmed.insert(url);
+    }
+    storedWithoutPanel().clear();
     m_timer.setInterval(TickMs);
     connect(&m_timer, &QTimer::timeout, this, &CRSSPanel::OnRefreshTick);
     m_timer.start();
@@ -234,8 +247,8 @@ LResult CRSSPanel::OnFeedResult(Message::FeedResultKind kind, LParam lParam)
 
 // Said in the error list; a feed shown keeps its items, one never shown
 // gets its error line. Either way it waits for the user's refresh. A new
-// subscription whose address answers with something that is no feed is
-// not kept, so its error does not come back.
+// subscription whose address answers with something that is no feed (or
+// one too large to read) is not kept, so its error does not come back.
 void CRSSPanel::OnFetchFailed(const CChannel &channel)
 {
     QString text = GetLangString(Text::DownloadPrefix) + QStringLiteral("\n") + channel.GetUrl()
@@ -754,8 +767,10 @@ bool CRSSPanel::Subscribe(const RefreshRecord &refresh)
     store.Load();
     if (!store.Add(refresh))
         return store.Find(refresh.GetUrl()) != nullptr;
-    if (store.Save())
+    if (store.Save()) {
+        storedWithoutPanel().insert(refresh.GetUrl());
         return true;
+    }
     PostErrorMsg(store.LastError());
     return false;
 }

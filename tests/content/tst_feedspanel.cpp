@@ -117,7 +117,10 @@ private slots:
     void itemsHandedToSessionsAndFavourites();
     void subscriptionBeforePanelKept();
     void promptSubscribesThroughPanel();
+    void newAddressThatIsNoFeedIsNotKept_data();
     void newAddressThatIsNoFeedIsNotKept();
+    void keptFeedThatFailsStaysSubscribed_data();
+    void keptFeedThatFailsStaysSubscribed();
     void menuStaysOnTheScreen();
 
 private:
@@ -564,39 +567,114 @@ void FeedsPanelTest::promptSubscribesThroughPanel()
     QCOMPARE(panel->Subscriptions().GetList().size(), 1);
 }
 
-// A new subscription whose address answers with a page, not a feed, is
-// said once and not kept, so no refresh and no restart brings its error
-// back; a feed already kept that fails stays, with its error line.
+// Answers that hold no feed the panel can read: a page, and a feed just
+// over the size limit.
+const QByteArray noFeedPage = "<html><body>Just a page</body></html>";
+
+QByteArray feedOverTheLimit()
+{
+    const QByteArray padded = QByteArray("<description>").append(CRSS::BodyLimit, 'x');
+    return feedBody("Big", {{"one", "http://127.0.0.1/1"}}).replace("<description>", padded);
+}
+
+void FeedsPanelTest::newAddressThatIsNoFeedIsNotKept_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("beforePanel");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a page") << noFeedPage << false << GetLangString(Text::NotAFeed);
+    QTest::newRow("a feed just over the size limit") << feedOverTheLimit() << false << u"larger than its limit"_s;
+    // The download hand-off asks before the panel it brings forward is made.
+    QTest::newRow("over the limit, added before the panel is made") << feedOverTheLimit() << true
+                                                                     << u"larger than its limit"_s;
+}
+
+// A new subscription whose address answers with something that is no feed
+// it can read is said once and not kept, so no refresh and no restart
+// brings its error back; a feed already kept that fails stays, with its
+// error line, or with the items it showed.
 void FeedsPanelTest::newAddressThatIsNoFeedIsNotKept()
 {
-    m_server.setResponse("/page.html", 200, "<html><body>Just a page</body></html>");
-    const QString page = url("/page.html");
-    auto panel = loadedPanel({});
-    QVERIFY(panel);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, beforePanel);
+    QFETCH(QString, said);
+    const QByteArray path = "/answer.xml";
+    m_server.setResponse(path, 200, answer);
+    const QString address = url(path);
+    const qsizetype asked = m_server.requestsFor(path).size();
     WhenModal<CRSSInfoDlg>(this, [](CRSSInfoDlg *dialog) { dialog->accept(); });
-    QVERIFY(CRSSPanel::PromptNewChannel(page, false));
-    QTRY_COMPARE(m_errors.size(), 1);
-    QVERIFY2(m_errors.first().contains(GetLangString(Text::NotAFeed)), qPrintable(m_errors.first()));
+    std::unique_ptr<CRSSPanel> panel;
+    if (beforePanel) {
+        storeSubscriptions({});
+        QVERIFY(CRSSPanel::PromptNewChannel(address, false));
+        panel = std::make_unique<CRSSPanel>();
+        panel->SetTickPeriod(0);
+        panel->Activate();
+    } else {
+        panel = loadedPanel({});
+        QVERIFY(panel);
+        QVERIFY(CRSSPanel::PromptNewChannel(address, false));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_errors.size(), 1, 10000);
+    QVERIFY2(m_errors.first().contains(said), qPrintable(m_errors.first()));
     QVERIFY2(m_errors.first().contains(u"not added"_s), qPrintable(m_errors.first()));
     QVERIFY(panel->Subscriptions().GetList().isEmpty());
-    QVERIFY(!panel->FeedNode(page));
+    QVERIFY(!panel->FeedNode(address));
     QVERIFY(Databases().LoadDatabase(CDatabaseManager::Rss));
     CFeedSubscriptions stored;
     QVERIFY(stored.Load());
     QVERIFY(stored.GetList().isEmpty());
 
-    const qsizetype fetched = m_server.requestsFor("/page.html").size();
     panel->Refresh();
-    QCOMPARE(m_server.requestsFor("/page.html").size(), fetched);
-    QCOMPARE(m_errors.size(), 1);
-
-    // A kept feed whose site answers with a page for now stays subscribed.
+    // The next start fetches nothing and says nothing.
     panel.reset();
-    auto again = loadedPanel({refreshOf(page, 900)});
-    QVERIFY(again);
-    QCOMPARE(m_errors.size(), 2);
-    QCOMPARE(again->Subscriptions().GetList().size(), 1);
-    QVERIFY(again->FeedNode(page)->child(0)->text(0).contains(GetLangString(Text::NotAFeed)));
+    CRSSPanel next;
+    next.SetTickPeriod(0);
+    next.Activate();
+    QVERIFY(next.Subscriptions().GetList().isEmpty());
+    QCOMPARE(m_server.requestsFor(path).size(), asked + 1);
+    QCOMPARE(m_errors.size(), 1);
+}
+
+void FeedsPanelTest::keptFeedThatFailsStaysSubscribed_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a page") << noFeedPage << GetLangString(Text::NotAFeed);
+    QTest::newRow("a feed just over the size limit") << feedOverTheLimit() << u"larger than its limit"_s;
+}
+
+// A kept feed whose site answers for now with no feed stays subscribed:
+// never shown, with its error line; shown, with the items it had.
+void FeedsPanelTest::keptFeedThatFailsStaysSubscribed()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, said);
+    const QByteArray path = "/kept.xml";
+    m_server.setResponse(path, 200, answer);
+    const QString address = url(path);
+    auto panel = loadedPanel({refreshOf(address, 900)});
+    QVERIFY(panel);
+    QCOMPARE(m_errors.size(), 1);
+    QTreeWidgetItem *node = panel->FeedNode(address);
+    QCOMPARE(node->childCount(), 1);
+    QVERIFY2(node->child(0)->text(0).contains(said), qPrintable(node->child(0)->text(0)));
+
+    m_server.setResponse(path, 200, feedBody("Kept", {{"one", "http://127.0.0.1/1"}}));
+    panel->SetCurrentNode(node);
+    QVERIFY(panel->RunCommand(Menu::Refresh));
+    QTRY_COMPARE(node->text(0), u"Kept (1)"_s);
+    m_server.setResponse(path, 200, answer);
+    QVERIFY(panel->RunCommand(Menu::Refresh));
+    QTRY_COMPARE_WITH_TIMEOUT(m_errors.size(), 2, 10000);
+    QVERIFY2(m_errors.last().contains(said) && !m_errors.last().contains(u"not added"_s), qPrintable(m_errors.last()));
+    QVERIFY(panel->Subscriptions().Find(address)->hasError);
+    QCOMPARE(panel->FeedNode(address), node);
+    QCOMPARE(childTexts(node), QStringList{u"one"_s});
+    QCOMPARE(node->text(0), u"Kept (1)"_s);
+    CFeedSubscriptions stored;
+    QVERIFY(stored.Load());
+    QCOMPARE(stored.GetList().size(), 1);
 }
 
 // A right click at the screen's corner opens the feed's menu within the screen.

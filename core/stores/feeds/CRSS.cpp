@@ -110,6 +110,8 @@ bool CRSS::FetchPlain()
     const Platform::HttpResult result = client.get(request, &body);
     if (!result.ok()) {
         m_channel.SetErrorText(result.errorText.left(255));
+        // An answer too large to read is no feed the panel can show.
+        m_channel.SetNotAFeed(result.error == Platform::HttpResult::SizeLimit);
         return false;
     }
     return ParseFeed(FeedText::DecodeFeed(body));

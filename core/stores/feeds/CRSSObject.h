@@ -141,7 +141,8 @@ public:
         void SetAltName(const QString &name) { m_altName = name; }
         QString GetErrorText() const { return m_errorText; }
         void SetErrorText(const QString &text) { m_errorText = text; }
-        // Set by a fetch whose answer came but holds no feed.
+        // Set by a fetch whose answer came but holds no feed it can read:
+        // none at all, or one over the size limit.
         bool IsNotAFeed() const { return m_notAFeed; }
         void SetNotAFeed(bool on) { m_notAFeed = on; }
         QString GetTitle() const { return m_title; }
