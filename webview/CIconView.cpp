@@ -143,14 +143,22 @@ void CIconView::OnNavigateError(const QString &url, const QString &, int statusC
         return;
     // No error page here: the main frame's error list tells the user.
     *cancel = true;
-    Navigate2(QUrl(QString::fromLatin1(BlankPage)));
     const QString text = httpError ? HttpStatusText::Text(statusCode) : GetLangString(Text::PageNotOpened);
+    // The owner's title showed the share loaded; the blank page has no
+    // title of its own to replace it, so the title tells why the load ended,
+    // and the blank page's own progress is not told.
+    m_failureShown = !text.isEmpty();
+    Navigate2(QUrl(QString::fromLatin1(BlankPage)));
     if (!httpError || !text.isEmpty())
         PostErrorMsg(text + u'\n' + url, reinterpret_cast<void *>(quintptr(handle())));
-    // The owner's title showed the share loaded; the blank page has no
-    // title of its own to replace it, so the title tells why the load ended.
     if (!text.isEmpty())
         ReportTitle(text);
+}
+
+void CIconView::OnMainFrameNavigation(const QUrl &url)
+{
+    if (url.toString() != QLatin1String(BlankPage))
+        m_failureShown = false;
 }
 
 QString CIconView::GetSiteDomain(bool reduce)
@@ -239,6 +247,7 @@ void CIconView::OnBrowserCreated()
     connect(page, &QWebEnginePage::loadFinished, this, &CIconView::OnLoadFinished);
     page->setMainWindowRule([this](const QUrl &url) { return IsMainWindowLink(url); });
     connect(page, &CTalWebPage::mainWindowWanted, this, &CIconView::OpenInMainWindow);
+    connect(page, &CTalWebPage::mainFrameNavigation, this, &CIconView::OnMainFrameNavigation);
     // Engine work-around (QTBUG-43602): QWebEngineView gets no mouse events;
     // they land on the child widget the engine draws into, made later.
     WatchInput(Browser());

@@ -89,6 +89,9 @@ protected:
     virtual int NewWindowPollMs() const;
     // Posts the title (an auto-delete CStringEx) to the owner with 2031.
     void ReportTitle(const QString &text);
+    // The owner's title tells why the last load failed, while the blank
+    // page stands in for it; its own loads report no progress.
+    bool ShowsLoadFailure() const { return m_failureShown; }
 
     bool m_userAction = false;
 
@@ -98,6 +101,7 @@ private:
     void WatchInput(QObject *object);
     void OnLoadStarted();
     void OnLoadFinished(bool ok);
+    void OnMainFrameNavigation(const QUrl &url);
     void OpenInMainWindow(const QUrl &url);
     void RequestSiteIcon();
     void ApplySilent();
@@ -114,4 +118,5 @@ private:
     bool m_silentSetting = true;
     bool m_clicked = false;
     bool m_clickPhase = false;
+    bool m_failureShown = false;
 };

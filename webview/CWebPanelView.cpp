@@ -36,7 +36,7 @@ void CWebPanelView::OnNavigateComplete2(const QString &)
 void CWebPanelView::OnProgressChange(int progress, int progressMax)
 {
     const int percent = LoadProgress::Percent(progress, progressMax);
-    if (!IsShown() || percent == 0)
+    if (!IsShown() || percent == 0 || ShowsLoadFailure())
         return;
     m_progress.SetPercent(percent);
     ReportTitle(percent < 100 ? LoadProgress::LoadingText(percent, false) : GetLocationName());

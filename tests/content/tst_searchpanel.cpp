@@ -1,4 +1,5 @@
 #include "content/search/CSearchPanel.h"
+#include "core/messages/PostErrorMsg.h"
 #include "core/messages/RecordPost.h"
 #include "core/messages/SearchMessages.h"
 #include "core/messages/SearchPanelPage.h"
@@ -13,6 +14,9 @@
 #include "tests/common/TestProgram.h"
 #include "tests/webview/FakeMainFrame.h"
 #include "tests/webview/WebEngineTestMain.h"
+#include "webview/CTalWebPage.h"
+#include "webview/CWebPanelView.h"
+#include "webview/CWebViewPanel.h"
 
 #include <QMainWindow>
 #include <QtTest>
@@ -64,6 +68,7 @@ private slots:
     void pagesAreAddedReusedAndClosedById();
     void closeIsGreyOverEmptyTabSpace();
     void titleNamesTheSearchPanel();
+    void unreachableEngineEndsItsProgress();
 
 private:
     void Start(const QString &panelLine);
@@ -257,6 +262,41 @@ void SearchPanelTest::titleNamesTheSearchPanel()
                                               Message::WParamOf(Message::SearchPanel::RemoveKind::AllPages), 0),
              0);
     QTRY_COMPARE(m_panel->windowTitle(), name);
+}
+
+// An engine that cannot be reached is said in the error list, and its
+// page's tab then tells why instead of a share loaded.
+void SearchPanelTest::unreachableEngineEndsItsProgress()
+{
+    QStringList errors;
+    SetErrorMsgHandler([&errors](const QString &text, void *) { errors.append(text); });
+    Start(QString());
+    QString address;
+    {
+        LocalHttpServer gone;
+        QVERIFY(gone.start());
+        address = gone.url(u"/search?q=words"_s).toString();
+    }
+    auto *page = new SearchPanelPage(true);
+    page->label = u"Engine"_s;
+    page->href = address;
+    const int id = int(WinMsgCom::SendRecord(m_panel->handle(), Message::SearchPanel::AddPage,
+                                             Platform::WParam(Message::SearchPanel::LoadAddress), page));
+    auto *pagePanel = dynamic_cast<CWebPagePanel *>(m_panel->FindPanel(id));
+    QVERIFY(pagePanel && pagePanel->WebPanel());
+    QStringList told;
+    connect(pagePanel->WebPanel(), &CWebViewPanel::tabTextChanged, this, [&told](const QString &text) { told << text; });
+    QTRY_VERIFY_WITH_TIMEOUT(pagePanel->WebPanel()->View(), PageWaitMs);
+    const CWebPanelView *view = pagePanel->WebPanel()->View();
+    QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty() && view->GetLocationURL() == u"about:blank"_s && !view->Page()->isLoading(),
+                             PageWaitMs);
+    const QString failure = GetLangString(Text::PageNotOpened);
+    QVERIFY2(errors.first().startsWith(failure + u'\n' + address), qPrintable(errors.first()));
+    QTRY_VERIFY(told.contains(failure));
+    QVERIFY2(told.last() == failure && told.mid(told.indexOf(failure)).filter(u"%)"_s).isEmpty(),
+             qPrintable(told.join(u" | "_s)));
+    QCOMPARE(m_panel->Tabs()->tabText(m_panel->PositionOf(id)), CPanelTab::FormatLabel(failure, CPanelTab::LabelLength));
+    SetErrorMsgHandler({});
 }
 
 TALIRO_WEBENGINE_TEST_MAIN(SearchPanelTest)
