@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -52,7 +53,7 @@ CAutoUpdateOptionsPage::CAutoUpdateOptionsPage(QWidget *parent)
     m_disable->setChecked(!m_options.IsAutoUpdate());
     EnableChoices();
     m_checkNow->setEnabled(true);
-    m_viewLog->setEnabled(QFileInfo(UpdateLogPath()).isFile());
+    WatchLog();
 
     connect(m_periodic, &QRadioButton::clicked, this, [this] {
         m_options.SetUpdateCheck(Options::PeriodicCheck);
@@ -79,6 +80,26 @@ QString CAutoUpdateOptionsPage::CheckButtonText()
 QString CAutoUpdateOptionsPage::UpdateLogPath()
 {
     return Platform::dataPath(QStringLiteral("update/update.txt"));
+}
+
+// The launcher writes the log as a check ends, while the page may be open:
+// a failed check's box sends the person to this button.
+void CAutoUpdateOptionsPage::WatchLog()
+{
+    m_logWatch = new QFileSystemWatcher(this);
+    connect(m_logWatch, &QFileSystemWatcher::directoryChanged, this, &CAutoUpdateOptionsPage::UpdateViewLog);
+    UpdateViewLog();
+}
+
+// Watches the log's folder, or the folder above until the log's is made.
+void CAutoUpdateOptionsPage::UpdateViewLog()
+{
+    const QFileInfo log(UpdateLogPath());
+    m_viewLog->setEnabled(log.isFile());
+    const QString folder = log.absolutePath();
+    const QString watched = QFileInfo(folder).isDir() ? folder : QFileInfo(folder).absolutePath();
+    if (!m_logWatch->directories().contains(watched))
+        m_logWatch->addPath(watched);
 }
 
 void CAutoUpdateOptionsPage::SetModified()

@@ -7,6 +7,7 @@
 
 class CXPStyleButtonST;
 class QCheckBox;
+class QFileSystemWatcher;
 class QRadioButton;
 
 // The options sheet's page for the update settings: how often the browser
@@ -59,6 +60,8 @@ private:
     void SetModified();
     void EnableChoices();
     void OnDisableToggled();
+    void WatchLog();
+    void UpdateViewLog();
     static QString CheckButtonText();
 
     Options m_options;
@@ -68,5 +71,6 @@ private:
     QCheckBox *m_disable = nullptr;
     CXPStyleButtonST *m_checkNow = nullptr;
     CXPStyleButtonST *m_viewLog = nullptr;
+    QFileSystemWatcher *m_logWatch = nullptr;
     bool m_modified = false;
 };

@@ -16,9 +16,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -74,6 +76,8 @@ private slots:
     void checkForUpdateAsksTheLauncherOnce_data();
     void checkForUpdateAsksTheLauncherOnce();
     void viewLogNeedsTheLog();
+    void viewLogComesWithTheCheck_data();
+    void viewLogComesWithTheCheck();
 
 private:
     QScopedPointer<TestHome> m_home;
@@ -320,6 +324,41 @@ void AutoUpdatePageTest::viewLogNeedsTheLog()
     log.close();
     const Page page;
     QVERIFY(item<QPushButton>(page, Page::IDC_VIEW_LOG)->isEnabled());
+}
+
+void AutoUpdatePageTest::viewLogComesWithTheCheck_data()
+{
+    QTest::addColumn<bool>("folderThere");
+    QTest::newRow("the log's folder is there") << true;
+    QTest::newRow("the check makes the log's folder") << false;
+}
+
+// A check asked for on the page whose log the launcher writes while the
+// page is open: the failed check's box sends the person to View update
+// log, which comes on; Check for Update stays off until the page opens again.
+void AutoUpdatePageTest::viewLogComesWithTheCheck()
+{
+    QFETCH(bool, folderThere);
+    const QString folder = QFileInfo(Page::UpdateLogPath()).absolutePath();
+    QVERIFY(QDir(folder).removeRecursively());
+    if (folderThere)
+        QVERIFY(QDir().mkpath(folder));
+    Platform::LinkListener launcher(LauncherWindowTitle);
+    launcher.setHandler([&](const Platform::LinkMessage &) -> qint64 { return 1; });
+    QVERIFY(launcher.listen());
+    const Page page;
+    auto *viewLog = item<QPushButton>(page, Page::IDC_VIEW_LOG);
+    auto *checkNow = item<QPushButton>(page, Page::IDC_CHECK_NOW);
+    QVERIFY(!viewLog->isEnabled());
+    checkNow->click();
+
+    QVERIFY(QDir().mkpath(folder));
+    QSaveFile log(Page::UpdateLogPath());
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    log.write("[ last update check failed ]\r\n");
+    QVERIFY(log.commit());
+    QTRY_VERIFY(viewLog->isEnabled());
+    QVERIFY(!checkNow->isEnabled());
 }
 
 TALIRO_TEST_MAIN(AutoUpdatePageTest)
