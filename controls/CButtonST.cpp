@@ -624,7 +624,7 @@ void CButtonST::paintEvent(QPaintEvent *)
         DrawTheImage(&painter, !caption.isEmpty(), rect(), captionRect);
     if (!caption.isEmpty())
         DrawTheText(&painter, caption, rect(), captionRect);
-    if (m_focused && (!m_flat || m_flatFocus)) {
+    if (m_focused && DrawsFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
         focus.rect = item.adjusted(3, 3, -3, -3);

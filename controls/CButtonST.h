@@ -104,6 +104,9 @@ protected:
     virtual void OnDrawBorder(QPainter *painter, QRect &rect);
     virtual void DrawTheImage(QPainter *painter, bool hasCaption, const QRect &item, QRect &caption);
     virtual void DrawTheText(QPainter *painter, const QString &caption, const QRect &item, QRect &captionRect);
+    // Whether the button shows the keyboard's focus when it has it: a flat
+    // one only when asked to.
+    virtual bool DrawsFocus() const { return !m_flat || m_flatFocus; }
 
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;

@@ -76,6 +76,11 @@ void CXPStyleButtonST::OnDrawBackground(QPainter *painter, QRect &rect)
     m_theme->DrawBackground(m_toolbarLook, this, painter, ThemeState(), rect);
 }
 
+bool CXPStyleButtonST::DrawsFocus() const
+{
+    return CButtonST::DrawsFocus() || !m_toolbarLook;
+}
+
 void CXPStyleButtonST::OnDrawBorder(QPainter *painter, QRect &rect)
 {
     if (!Themed())

@@ -25,6 +25,8 @@ public:
 protected:
     void OnDrawBackground(QPainter *painter, QRect &rect) override;
     void OnDrawBorder(QPainter *painter, QRect &rect) override;
+    // A push button (not the toolbar look) shows the focus, flat or not.
+    bool DrawsFocus() const override;
 
 private:
     bool Themed() const;

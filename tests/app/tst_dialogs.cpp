@@ -78,6 +78,7 @@ private slots:
     void exitQuestionOffers_data();
     void exitQuestionOffers();
     void exitQuestionSelectionIsKeptAlsoOnCancel();
+    void exitQuestionDrawsTheKeyboardOnOk();
     void storedExitChoice_data();
     void storedExitChoice();
     void unlockDialogChecksThePassword_data();
@@ -265,6 +266,23 @@ void DialogsTest::exitQuestionSelectionIsKeptAlsoOnCancel()
     // The next question opens on it.
     CExitQDlg next(nullptr, true);
     QCOMPARE(qobject_cast<QComboBox *>(next.GetDlgItem(CExitQDlg::IDC_CHOICE))->currentData().toInt(), 3);
+}
+
+// The keyboard, tabbed from the choice to OK, shows on OK, and leaves it
+// with the keyboard.
+void DialogsTest::exitQuestionDrawsTheKeyboardOnOk()
+{
+    CExitQDlg dialog(nullptr, true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *ok = qobject_cast<QPushButton *>(dialog.GetDlgItem(1));
+    auto *cancel = qobject_cast<QPushButton *>(dialog.GetDlgItem(2));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_VERIFY(ok->hasFocus());
+    const QImage focused = ok->grab().toImage();
+    QTest::keyClick(ok, Qt::Key_Tab);
+    QTRY_VERIFY(cancel->hasFocus());
+    QVERIFY(ok->grab().toImage() != focused);
 }
 
 void DialogsTest::storedExitChoice_data()
