@@ -245,7 +245,9 @@ void CIconView::OnBrowserCreated()
         [this](const PopupControlOptions::NewWindowRequest &asked) { return DecideNewWindow(asked); });
     connect(page, &QWebEnginePage::loadStarted, this, &CIconView::OnLoadStarted);
     connect(page, &QWebEnginePage::loadFinished, this, &CIconView::OnLoadFinished);
-    page->setMainWindowRule([this](const QUrl &url) { return IsMainWindowLink(url); });
+    page->setMainWindowRule([this](const QUrl &url, bool mainFrame) {
+        return (mainFrame && OpensLinksInNewWindows()) || IsMainWindowLink(url);
+    });
     connect(page, &CTalWebPage::mainWindowWanted, this, &CIconView::OpenInMainWindow);
     connect(page, &CTalWebPage::mainFrameNavigation, this, &CIconView::OnMainFrameNavigation);
     // Engine work-around (QTBUG-43602): QWebEngineView gets no mouse events;
@@ -373,8 +375,9 @@ bool CIconView::IsMainWindowLink(const QUrl &url) const
 
 void CIconView::OpenInMainWindow(const QUrl &url)
 {
-    // The active web window or a new one opens it; this view keeps its page.
-    IWebWindows::request({url.toString(), AddressKind::Unclassified, OpenTarget::ActiveWindow});
+    // A web window opens it; this view keeps its page.
+    const OpenTarget target = OpensLinksInNewWindows() ? OpenTarget::NewWindow : OpenTarget::ActiveWindow;
+    IWebWindows::request({url.toString(), AddressKind::Unclassified, target});
 }
 
 void CIconView::OnTitleChange(const QString &text)

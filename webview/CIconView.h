@@ -75,6 +75,9 @@ protected:
     virtual bool RequestsSiteIcon() const { return false; }
     // Whether links aimed at "_main" leave this view for the main window.
     virtual bool SendsMainLinksToBrowser() const { return false; }
+    // Whether every link clicked on the page opens in a new web window, the
+    // view keeping its own page.
+    virtual bool OpensLinksInNewWindows() const { return false; }
     // A page that may open any new window (one of the program's own interface).
     virtual bool OpensAnyNewWindow() const { return false; }
     // Whether showing and hiding leave the script-dialog setting alone, and

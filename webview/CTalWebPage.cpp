@@ -136,7 +136,7 @@ bool CTalWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, 
         emit navigationBlocked(url);
         return false;
     }
-    if (type == NavigationTypeLinkClicked && m_mainWindowRule && m_mainWindowRule(url)) {
+    if (type == NavigationTypeLinkClicked && m_mainWindowRule && m_mainWindowRule(url, isMainFrame)) {
         emit mainWindowWanted(url);
         return false;
     }
@@ -197,7 +197,7 @@ void CTalWebPage::onNewWindowRequested(QWebEngineNewWindowRequest &request)
 {
     // A link aimed at a window the page names, "_main" among them, comes as
     // a new window.
-    if (m_mainWindowRule && m_mainWindowRule(request.requestedUrl())) {
+    if (m_mainWindowRule && m_mainWindowRule(request.requestedUrl(), false)) {
         emit mainWindowWanted(request.requestedUrl());
         return;
     }

@@ -53,8 +53,10 @@ public:
     PageEncoder *encoder() const { return m_encoder; }
 
     // A view whose links may be meant for the browser's main window says
-    // which: such a link is not followed here but goes to mainWindowWanted.
-    using MainWindowRule = std::function<bool(const QUrl &)>;
+    // which (a link clicked in the page itself or in one of its frames, or a
+    // new window asked for): such a link is not followed here but goes to
+    // mainWindowWanted.
+    using MainWindowRule = std::function<bool(const QUrl &, bool mainFrame)>;
     void setMainWindowRule(MainWindowRule rule) { m_mainWindowRule = std::move(rule); }
 
     // A silent page shows no script dialogs (they answer as cancelled).

@@ -35,6 +35,8 @@ public:
 protected:
     void OnNavigateComplete2(const QString &url) override;
     void OnPagePressed() override;
+    // The desktop's page is the one its properties chose.
+    bool OpensLinksInNewWindows() const override { return true; }
     int NewWindowPolls() const override;
     int NewWindowPollMs() const override;
 

@@ -78,6 +78,7 @@ private slots:
     void panelReportsHttpErrors_data();
     void panelReportsHttpErrors();
     void panelSendsMainLinksToTheBrowser();
+    void desktopLinkOpensInANewWebWindow();
     void loadingShowsInTheTitleAndAStuckPageIsGivenUp();
     void loadProgressRules();
     void dialogPageHasThePageMenu();
@@ -100,6 +101,8 @@ void HtmlViewsTest::initTestCase()
     m_server.setResponse("/panel", 200, pageWithTitle("Panel page"));
     m_server.setResponse("/missing", 404, pageWithTitle("Missing page"));
     m_server.setResponse("/broken", 500, pageWithTitle("Broken page"));
+    m_server.setResponse("/desktop-links", 200,
+                         pageWithTitle("Desktop links", "<a id=\"link\" href=\"/second\">second</a>"));
     m_server.setResponse("/main-links", 200,
                          pageWithTitle("Links page", "<a id=\"main\" href=\"/panel\" target=\"_main\">main</a>"
                                                      "<a id=\"here\" href=\"/second\">here</a>"));
@@ -467,16 +470,19 @@ void HtmlViewsTest::desktopPageMenuHandsPropertiesToTheDesktop()
 // Stands in for the main frame and keeps the addresses it is asked to open.
 struct OpeningMainFrame : FakeMainFrame
 {
-    Platform::LResult OtherMessage(quint32 msg, Platform::WParam, Platform::LParam lParam) override
+    Platform::LResult OtherMessage(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override
     {
-        if (msg != Message::Navigate || !lParam)
+        const bool newWindow = msg == Message::MainFrame::OpenRequest
+            && wParam == Message::WParamOf(Message::MainFrame::OpenType::Text);
+        if ((msg != Message::Navigate && !newWindow) || !lParam)
             return 0;
         auto *text = reinterpret_cast<ObjectWrapperEx::CStringEx *>(lParam);
-        opened.append(text->String());
+        (newWindow ? newWindows : opened).append(text->String());
         text->Release();
         return 1;
     }
     QStringList opened;
+    QStringList newWindows;
 };
 
 void HtmlViewsTest::panelSendsMainLinksToTheBrowser()
@@ -506,6 +512,32 @@ void HtmlViewsTest::panelSendsMainLinksToTheBrowser()
     QCOMPARE(mainFrame.opened.size(), 1);
     QVERIFY(panel->Close());
     delete panel;
+}
+
+// A link clicked on the web desktop opens in a new web window; the desktop
+// keeps the page its properties chose.
+void HtmlViewsTest::desktopLinkOpensInANewWebWindow()
+{
+    OpeningMainFrame mainFrame;
+    CWebDesktopView::InstallAsDesktopPage();
+    CTalDesktop desktop;
+    desktop.resize(400, 300);
+    desktop.show();
+    QVERIFY(desktop.Create());
+    const QString url = m_server.url(QStringLiteral("/desktop-links")).toString();
+    desktop.SetWebpage(url);
+    QTRY_VERIFY(desktop.Thread().Page());
+    auto *page = dynamic_cast<CWebDesktopView *>(desktop.Thread().Page());
+    QVERIFY(page);
+    QTRY_COMPARE_WITH_TIMEOUT(page->GetLocationName(), QStringLiteral("Desktop links"), ViewWaitMs);
+    page->Page()->runJavaScript(QStringLiteral("document.getElementById('link').click();"));
+    QTRY_COMPARE_WITH_TIMEOUT(mainFrame.newWindows, QStringList{m_server.url(QStringLiteral("/second")).toString()},
+                              ViewWaitMs);
+    QVERIFY(mainFrame.opened.isEmpty());
+    QCOMPARE(page->GetLocationURL(), url);
+    QCOMPARE(page->GetLocationName(), QStringLiteral("Desktop links"));
+    desktop.Thread().Stop();
+    CDesktopThread::SetPageFactory({});
 }
 
 // Keeps the message boxes the views ask the main frame for.
