@@ -779,8 +779,13 @@ bool CWebView::ShowPageErrors()
     const QStringList errors = Page()->scriptErrors();
     QString text = GetLangString(Text::AddressColumn) + QStringLiteral(": ") + GetDocumentUrl() + u'\n'
         + GetLangString(Text::ScriptErrorCount) + QStringLiteral(": ") + QString::number(errors.size());
-    if (!errors.isEmpty())
-        text += QStringLiteral("\n\n") + errors.join(u'\n');
+    // A page without errors is told plainly, not as an error.
+    if (errors.isEmpty()) {
+        WinMsgCom::PostRecord(GetMainFrameHwnd(), Message::MainFrame::MessageBox,
+                              Message::WParamOf(Message::MainFrame::BoxStyle::Information), WinMsgCom::NewTextRecord(text));
+        return true;
+    }
+    text += QStringLiteral("\n\n") + errors.join(u'\n');
     PostErrorMsg(text, reinterpret_cast<void *>(quintptr(GetWebHandle()->GetFrameHwnd())));
     return true;
 }

@@ -3,6 +3,7 @@
 #include "app/webwindow/CWebFrame.h"
 #include "app/webwindow/CWebManager.h"
 #include "controls/CPagePropertiesDlg.h"
+#include "controls/MessageBoxes.h"
 #include "core/messages/CommandIds.h"
 #include "core/messages/MessageIds.h"
 #include "core/messages/PostErrorMsg.h"
@@ -93,6 +94,7 @@ private slots:
     void backDropDownOpensAPageBehind();
     void encodingEndsWithThePage();
     void formAnswerCannotBeShownAgain();
+    void pageErrorsReachTheErrorList_data();
     void pageErrorsReachTheErrorList();
     void siteIconBecomesTheWindowIcon();
     void siteIconComesWhileThePageIsShownAgain();
@@ -443,17 +445,44 @@ void PageRoadTest::formAnswerCannotBeShownAgain()
     QCOMPARE(m_server.requestsFor("/answer.html?q=1").size(), 1);
 }
 
+void PageRoadTest::pageErrorsReachTheErrorList_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("count");
+    QTest::newRow("a script that fails") << QStringLiteral("/failing.html") << 1;
+    QTest::newRow("no script error") << QStringLiteral("/plain.html") << 0;
+}
+
+// A page's script errors go to the error list; a page without any is told
+// so in a plain box, not under the error list's warning.
 void PageRoadTest::pageErrorsReachTheErrorList()
 {
-    CWebView *view = OpenWindow(QStringLiteral("/failing.html"));
+    QFETCH(QString, path);
+    QFETCH(int, count);
+    CWebView *view = OpenWindow(path);
     QVERIFY(view);
-    QTRY_COMPARE_WITH_TIMEOUT(view->Page()->scriptErrors().size(), 1, PageLoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(view->Page()->scriptErrors().size(), count, PageLoadTimeoutMs);
     m_errors.clear();
+    QStringList boxes;
+    CMessageBox::SetAnswerHook([&boxes](const QString &text, int style) {
+        boxes << QString::number(style & MB_ICONMASK) + u' ' + text;
+        return IDOK;
+    });
     QVERIFY(view->OnCommand(Command::PageErrors));
-    QCOMPARE(m_errors.size(), 1);
-    QVERIFY(m_errors.first().contains(m_server.url(QStringLiteral("/failing.html")).toString()));
-    QVERIFY(m_errors.first().contains(GetLangString(Text::ScriptErrorCount) + QStringLiteral(": 1")));
-    QVERIFY(m_errors.first().contains(QStringLiteral("undefinedFunction")));
+    const QString said = GetLangString(Text::ScriptErrorCount) + QStringLiteral(": ") + QString::number(count);
+    if (count) {
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY(m_errors.first().contains(m_server.url(path).toString()));
+        QVERIFY(m_errors.first().contains(said));
+        QVERIFY(m_errors.first().contains(QStringLiteral("undefinedFunction")));
+    } else {
+        QTRY_COMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().startsWith(QString::number(MB_ICONINFORMATION) + u' '), qPrintable(boxes.first()));
+        QVERIFY(boxes.first().contains(m_server.url(path).toString()));
+        QVERIFY(boxes.first().contains(said));
+        QVERIFY(m_errors.isEmpty());
+    }
+    CMessageBox::SetAnswerHook({});
 }
 
 void PageRoadTest::siteIconBecomesTheWindowIcon()
