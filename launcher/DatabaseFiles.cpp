@@ -280,6 +280,16 @@ QList<qint64> lastSegmentStarts(const QString &file)
     return starts;
 }
 
+// An empty working file holds nothing of a session (a save that never wrote
+// a byte, as an earlier version's did on a full disk): the at-rest file
+// keeps the last saved state, and the empty file is neither used in its
+// place nor set aside as damaged.
+bool dropEmptyWorkingFile(const QString &plain, const QString &atRest)
+{
+    const QFileInfo info(plain);
+    return info.isFile() && info.size() == 0 && QFileInfo(atRest).isFile() && QFile::remove(plain);
+}
+
 } // namespace
 
 DatabaseFiles::DatabaseFiles(const QString &folder, CCryptoInterface &crypto, const QString &key)
@@ -527,6 +537,9 @@ int DatabaseFiles::decipher(const QString &workingName, const QString &atRestNam
     m_refused.remove(atRestName);
     if (isDeciphered(workingName, atRestName))
         return Done;
+    if (dropEmptyWorkingFile(plain, atRest))
+        qCWarning(lcDatabaseFiles, "removed %s: it was empty, %s holds the last saved state", qPrintable(workingName),
+                  qPrintable(atRestName));
     const QFileInfo plainInfo(plain);
     const QFileInfo atRestInfo(atRest);
     if (plainInfo.exists() && atRestInfo.exists() && DatabaseJournal::IsJournalFile(plain))
@@ -1073,6 +1086,12 @@ int DatabaseFiles::SetAsideWorkingFile(int id)
         const QString plain = path(working(atRest));
         if (!QFileInfo::exists(plain))
             continue;
+        // An empty file holds nothing to keep: no empty copy is made of it.
+        if (QFileInfo(plain).size() == 0) {
+            m_deciphered.remove(working(atRest));
+            QFile::remove(plain);
+            continue;
+        }
         const QString aside = freeSetAsideName(atRest);
         errno = 0;
         if (m_crypto.CryptFile(plain, path(aside), m_key, CCryptoInterface::Encipher)) {

@@ -65,6 +65,10 @@ PlainDatabases::Result PlainDatabases::PutAtRest(const QString &folder, CCryptoI
     }
     for (const Pair &file : files) {
         const QString name = QFileInfo(file.working).fileName();
+        // Empty, it holds nothing of the session: the at-rest file keeps the
+        // last saved state.
+        if (QFileInfo(file.working).size() == 0 && QFileInfo::exists(file.atRest) && QFile::remove(file.working))
+            continue;
         // A journal enciphered over its at-rest file would replace the whole
         // document by the few lines it holds: it waits for the launcher,
         // which adds it to that file at the next start.

@@ -12,6 +12,9 @@ struct Refusal
     int from = 1;
     // The file whose making fills the disk; empty for a disk full from the start.
     QString whileFlag;
+    // Only bytes are refused: names, temporaries and renames still go, as
+    // on a disk without a free block.
+    bool bytesOnly = false;
 };
 
 // The variables that preload the refusing library into a program and tell
@@ -25,6 +28,8 @@ inline QProcessEnvironment RefusingEnvironment(const Refusal &refusal,
     environment.insert(QStringLiteral("TALIRO_FAIL_WRITE_ERROR"), refusal.error);
     if (!refusal.whileFlag.isEmpty())
         environment.insert(QStringLiteral("TALIRO_FAIL_WRITE_WHILE"), refusal.whileFlag);
+    if (refusal.bytesOnly)
+        environment.insert(QStringLiteral("TALIRO_FAIL_WRITE_BYTES_ONLY"), QStringLiteral("1"));
     // A sanitizer build's runtime would refuse to come after the preloaded library.
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
                        environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));

@@ -326,12 +326,18 @@ void DiskRefusalTest::browserWriteRefused_data()
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("told");
+    QTest::addColumn<bool>("bytesOnly");
 
-    QTest::newRow("save, no space") << u"/address-dbu.taldb"_s << u"ENOSPC"_s << u"type"_s << u"is full"_s;
+    QTest::newRow("save, no space") << u"/address-dbu.taldb"_s << u"ENOSPC"_s << u"type"_s << u"is full"_s << false;
     QTest::newRow("save, read-only folder") << u"/address-dbu.taldb"_s << u"EROFS"_s << u"type"_s
-                                            << u"is read-only"_s;
+                                            << u"is read-only"_s << false;
     QTest::newRow("history journal, no space") << u"/history-dbu.taldb"_s << u"ENOSPC"_s << u"journal"_s
-                                               << u"is full"_s;
+                                               << u"is full"_s << false;
+    // No free block in the whole data folder (the error log too): a file is
+    // made, but takes no byte.
+    QTest::newRow("save, not a block free") << u"<data>"_s << u"ENOSPC"_s << u"type"_s << u"is full"_s << true;
+    QTest::newRow("history journal, not a block free") << u"<data>"_s << u"ENOSPC"_s << u"journal"_s
+                                                       << u"is full"_s << true;
 }
 
 // The browser's writers at rest: its save of a database and the history's
@@ -342,6 +348,7 @@ void DiskRefusalTest::browserWriteRefused()
     QFETCH(QString, error);
     QFETCH(QString, mode);
     QFETCH(QString, told);
+    QFETCH(bool, bytesOnly);
 
     startLauncher();
     savedSessions({u"http://one.example/"_s, u"http://two.example/"_s, u"http://three.example/"_s});
@@ -349,7 +356,8 @@ void DiskRefusalTest::browserWriteRefused()
     const QHash<QString, QByteArray> before = filesAtRest();
 
     const QString flag = m_home->path() + u"/disk-full"_s;
-    QProcessEnvironment environment = RefusingEnvironment({pathText, error, 1, flag});
+    const QString refused = pathText == u"<data>"_s ? m_home->dataFolder() : pathText;
+    QProcessEnvironment environment = RefusingEnvironment({refused, error, 1, flag, bytesOnly});
     environment.insert(u"TALIRO_DISK_FULL_FLAG"_s, flag);
     const SessionRun run = runSession({mode, u"http://four.example/"_s}, environment);
     QVERIFY2(run.exitCode == 0, qPrintable(run.lines.join(u'\n')));
@@ -357,7 +365,9 @@ void DiskRefusalTest::browserWriteRefused()
     QCOMPARE(notices.size(), 1);
     QVERIFY2(notices.first().contains(u"could not save"_s) && notices.first().contains(told),
              qPrintable(notices.first()));
-    QVERIFY2(errorLog().contains(u"could not save"_s), qPrintable(errorLog()));
+    // The error log is on the refusing disk too.
+    if (pathText != u"<data>"_s)
+        QVERIFY2(errorLog().contains(u"could not save"_s), qPrintable(errorLog()));
     QCOMPARE(filesAtRest(), before);
 
     QFile::remove(flag);

@@ -10,6 +10,9 @@
 //   TALIRO_FAIL_WRITE_ONCE=1        refuses the K-th only
 //   TALIRO_FAIL_WRITE_WHILE=/flag   counts only while that file exists: the
 //                                   disk fills up when it is made
+//   TALIRO_FAIL_WRITE_BYTES_ONLY=1  counts only the writes of bytes: a disk
+//                                   with no free block still makes a file,
+//                                   a temporary, a name and a rename
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -67,6 +70,12 @@ int refusal()
     return EIO;
 }
 
+bool bytesOnly()
+{
+    const char *only = std::getenv("TALIRO_FAIL_WRITE_BYTES_ONLY");
+    return only && std::strcmp(only, "1") == 0;
+}
+
 // Counts a write that matches; true when it is to be refused (errno set).
 bool refuses(bool matches)
 {
@@ -88,6 +97,12 @@ bool refuses(bool matches)
     return refused;
 }
 
+// A write that makes or changes a name, not bytes.
+bool refusesName(bool matches)
+{
+    return !bytesOnly() && refuses(matches);
+}
+
 bool writes(int flags)
 {
     return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND)) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
@@ -101,7 +116,7 @@ mode_t modeOf(int flags, va_list arguments)
 // Paths relative to a folder descriptor count by their own text.
 bool pathRefused(const char *path, int flags)
 {
-    return writes(flags) && refuses(holdsText(path));
+    return writes(flags) && refusesName(holdsText(path));
 }
 
 } // namespace
@@ -190,49 +205,49 @@ int __open64_2(const char *path, int flags)
 
 int mkostemp(char *pathTemplate, int flags)
 {
-    if (refuses(holdsText(pathTemplate)))
+    if (refusesName(holdsText(pathTemplate)))
         return -1;
     return next<int (*)(char *, int)>("mkostemp")(pathTemplate, flags);
 }
 
 int mkostemp64(char *pathTemplate, int flags)
 {
-    if (refuses(holdsText(pathTemplate)))
+    if (refusesName(holdsText(pathTemplate)))
         return -1;
     return next<int (*)(char *, int)>("mkostemp64")(pathTemplate, flags);
 }
 
 int mkstemp(char *pathTemplate)
 {
-    if (refuses(holdsText(pathTemplate)))
+    if (refusesName(holdsText(pathTemplate)))
         return -1;
     return next<int (*)(char *)>("mkstemp")(pathTemplate);
 }
 
 int mkstemp64(char *pathTemplate)
 {
-    if (refuses(holdsText(pathTemplate)))
+    if (refusesName(holdsText(pathTemplate)))
         return -1;
     return next<int (*)(char *)>("mkstemp64")(pathTemplate);
 }
 
 int rename(const char *from, const char *to)
 {
-    if (refuses(holdsText(from) || holdsText(to)))
+    if (refusesName(holdsText(from) || holdsText(to)))
         return -1;
     return next<int (*)(const char *, const char *)>("rename")(from, to);
 }
 
 int renameat(int fromFolder, const char *from, int toFolder, const char *to)
 {
-    if (refuses(holdsText(from) || holdsText(to)))
+    if (refusesName(holdsText(from) || holdsText(to)))
         return -1;
     return next<int (*)(int, const char *, int, const char *)>("renameat")(fromFolder, from, toFolder, to);
 }
 
 int renameat2(int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags)
 {
-    if (refuses(holdsText(from) || holdsText(to)))
+    if (refusesName(holdsText(from) || holdsText(to)))
         return -1;
     return next<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2")(fromFolder, from, toFolder,
                                                                                        to, flags);
@@ -240,14 +255,14 @@ int renameat2(int fromFolder, const char *from, int toFolder, const char *to, un
 
 int link(const char *from, const char *to)
 {
-    if (refuses(holdsText(to)))
+    if (refusesName(holdsText(to)))
         return -1;
     return next<int (*)(const char *, const char *)>("link")(from, to);
 }
 
 int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags)
 {
-    if (refuses(holdsText(to)))
+    if (refusesName(holdsText(to)))
         return -1;
     return next<int (*)(int, const char *, int, const char *, int)>("linkat")(fromFolder, from, toFolder, to, flags);
 }
