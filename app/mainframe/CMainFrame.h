@@ -85,6 +85,7 @@ public:
     void SaveLastSession();
     // A start cut short by an end: the previous session on disk stays.
     void KeepLastSession() { m_closing.KeepLastSession(); }
+    void EndWithoutAsking() { m_closing.EndWithoutAsking(); }
     void ToggleFullScreen() override;
     bool IsFullScreen() const override { return m_fullScreen; }
     // Hides the window, stops the timer and deletes the frame later.

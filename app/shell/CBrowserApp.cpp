@@ -446,6 +446,13 @@ void CBrowserApp::PutPlainDatabasesAtRest()
         qCInfo(lcBrowserApp, "the launcher ended: put at rest %s", qPrintable(result.atRest.join(QLatin1Char(' '))));
     for (const QString &kept : result.kept)
         qCWarning(lcBrowserApp, "the launcher ended and a plain file stays: %s", qPrintable(kept));
+    if (result.kept.isEmpty() && result.error.isEmpty())
+        return;
+    const QString why = result.error.isEmpty() ? result.kept.join(QStringLiteral("; ")) : result.error;
+    LastRunReport::Add(QStringLiteral("When Taliro Pro last ended, its launcher had ended first, and the files it "
+                                      "had in use could not be put at rest; they stayed plain in the data folder "
+                                      "until this start put them at rest: %1.")
+                           .arg(why));
 }
 
 // For the documentation's picture only: scripts/screenshot names the file;
@@ -485,8 +492,12 @@ void CBrowserApp::CloseOrderly()
         EventNesting::EndModalLoops();
         return;
     }
-    if (m_frame->IsClosing())
+    // A close under way that asks what to do about a full disk is not
+    // answered by a logout: it ends, and the next start tells.
+    if (m_frame->IsClosing()) {
+        m_frame->EndWithoutAsking();
         return;
+    }
     m_frame->CloseOrHide(true, false, true);
 }
 

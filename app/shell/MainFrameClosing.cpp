@@ -4,6 +4,7 @@
 #include "app/mainframe/CMainFrame.h"
 #include "app/shell/CExitQDlg.h"
 #include "app/shell/EventNesting.h"
+#include "app/shell/RefusedClose.h"
 #include "app/webwindow/CWebManager.h"
 #include "content/search/CSearchPanel.h"
 #include "controls/MessageBoxes.h"
@@ -11,6 +12,7 @@
 #include "core/options/GeneralOptions.h"
 #include "core/options/HistoryOptions.h"
 #include "core/program/ErrorLog.h"
+#include "core/program/LastRunReport.h"
 #include "core/program/LauncherLink.h"
 #include "core/records/TalUrl.h"
 #include "core/storage/CDatabaseManager.h"
@@ -23,6 +25,7 @@
 #include "options/CTalOptionsDlg.h"
 #include "panels/CSessionFile.h"
 #include "panels/CTalPanel.h"
+#include "platform/DataFolder.h"
 #include "platform/Messenger.h"
 #include "platform/Registry.h"
 #include "platform/WriteRefusal.h"
@@ -46,6 +49,10 @@ constexpr int ThreadPriorityHighest = 2;
 
 } // namespace
 
+MainFrameClosing::MainFrameClosing(CMainFrame &frame) : m_frame(frame) {}
+
+MainFrameClosing::~MainFrameClosing() = default;
+
 QList<QPair<int, int>> MainFrameClosing::LauncherCommandsAtExit(bool repair, bool saveOnExit, bool restart)
 {
     QList<QPair<int, int>> commands;
@@ -61,7 +68,7 @@ QList<QPair<int, int>> MainFrameClosing::LauncherCommandsAtExit(bool repair, boo
 void MainFrameClosing::OnClose()
 {
     if (m_frame.m_restartRequested || m_frame.m_repairRequested) {
-        CloseOrHide(true, false, true);
+        ExitAsked();
         return;
     }
     CExitQDlg question(&m_frame, CExitQDlg::IsTrayAvailable(), RunningTransfers());
@@ -76,12 +83,19 @@ void MainFrameClosing::OnClose()
         break;
     case CExitQDlg::Restart:
         m_frame.m_restartRequested = true;
-        CloseOrHide(true, false, true);
+        ExitAsked();
         break;
     default:
-        CloseOrHide(true, false, true);
+        ExitAsked();
         break;
     }
+}
+
+// The person is there to be asked what to do should the disk refuse the saves.
+void MainFrameClosing::ExitAsked()
+{
+    m_askedByPerson = true;
+    CloseOrHide(true, false, true);
 }
 
 int MainFrameClosing::RunningTransfers() const
@@ -126,6 +140,7 @@ void MainFrameClosing::CloseOrHide(bool exit, bool skipPlacementSave, bool close
     m_frame.PumpPendingMessages();
     SetAppExiting(exit);
     if (exit) {
+        Databases().LeaveSaveRefusalsToTheClose();
         m_frame.PostToMainThread(Message::MainFrame::ThreadPriority, 0, ThreadPriorityHighest);
         m_frame.StopMainTimer();
         m_frame.SyncPlacement(true);
@@ -171,6 +186,7 @@ void MainFrameClosing::CloseOrHide(bool exit, bool skipPlacementSave, bool close
     const bool collectorRuns = m_frame.m_collector && m_frame.m_collector->threadId();
     m_frame.StopWorkers();
     SaveDatabase(CDatabaseManager::All, true);
+    KeepWhatTheDiskRefused();
     if (IsHistoryCleared())
         ForgetLastSession();
     m_frame.setEnabled(false);
@@ -195,6 +211,60 @@ void MainFrameClosing::CloseAfterNestedLoops(bool skipPlacementSave, bool closeW
         if (!m_frame.IsClosing())
             CloseOrHide(true, skipPlacementSave, closeWindows);
     });
+}
+
+void MainFrameClosing::EndWithoutAsking()
+{
+    m_endWithoutAsking = true;
+    EventNesting::EndModalLoops();
+}
+
+// A save the disk refused leaves its file as it was saved before. The
+// person who asked for the close may free some room and save again, or end
+// without the changes; a close nobody could ask about is told at the next
+// start.
+void MainFrameClosing::KeepWhatTheDiskRefused()
+{
+    Databases().FinishBackgroundSave();
+    RefusedClose refused = Refused();
+    while (!refused.IsEmpty() && AskToSaveAgain(refused)) {
+        SaveDatabase(CDatabaseManager::All, true);
+        Databases().FinishBackgroundSave();
+        SaveRefusedSessionAgain();
+        refused = Refused();
+    }
+    if (refused.IsEmpty())
+        return;
+    const QString report = refused.Report(Platform::dataFolder());
+    qCInfo(lcClosing, "%s", qPrintable(report));
+    if (!m_askedByPerson || m_endWithoutAsking)
+        LastRunReport::Add(report);
+}
+
+RefusedClose MainFrameClosing::Refused() const
+{
+    RefusedClose refused;
+    const QMap<int, DiskRefusal::Kind> saves = Databases().RefusedSaves();
+    for (auto it = saves.cbegin(); it != saves.cend(); ++it)
+        refused.Add(CDatabaseManager::GetName(it.key()), it.value());
+    if (m_refusedSession)
+        refused.Add(QStringLiteral("the previous session (default.tal)"),
+                    DiskRefusal::kindOf(m_refusedSession->WriteError(), Platform::dataFolder()));
+    return refused;
+}
+
+bool MainFrameClosing::AskToSaveAgain(const RefusedClose &refused)
+{
+    if (!m_askedByPerson || m_endWithoutAsking)
+        return false;
+    const int answer = ShowMessageBox(refused.Question(Platform::dataFolder()), MB_RETRYCANCEL | MB_ICONEXCLAMATION);
+    return answer == IDRETRY && !m_endWithoutAsking;
+}
+
+void MainFrameClosing::SaveRefusedSessionAgain()
+{
+    if (m_refusedSession && m_refusedSession->Save(CSessionFile::GetDefaultSessionPath()))
+        m_refusedSession.reset();
 }
 
 bool MainFrameClosing::HoldDestruction()
@@ -291,6 +361,7 @@ void MainFrameClosing::ForgetLastSession()
 
 void MainFrameClosing::SaveLastSession()
 {
+    m_refusedSession.reset();
     if (m_keepLastSession)
         return;
     const QString path = CSessionFile::GetDefaultSessionPath();
@@ -313,10 +384,15 @@ void MainFrameClosing::SaveLastSession()
                           WinMsgCom::ModeSend, 0)
         != 1)
         return;
-    CSessionFile session;
+    auto session = std::make_unique<CSessionFile>();
     for (const WinMsgCom::TalUrl &url : windows.GetList())
-        session.AddUrl(url);
-    if (!session.Save(path))
-        Platform::WriteRefusal::report(path, session.WriteError(),
-                                       QStringLiteral("The previous session keeps the windows saved before."));
+        session->AddUrl(url);
+    if (session->Save(path)) {
+        m_refusedSession.reset();
+        return;
+    }
+    Platform::WriteRefusal::report(path, session->WriteError(),
+                                   QStringLiteral("The previous session keeps the windows saved before."));
+    // Kept for the close, which saves it again when the person frees room.
+    m_refusedSession = std::move(session);
 }

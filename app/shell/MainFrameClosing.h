@@ -5,7 +5,11 @@
 #include <QList>
 #include <QPair>
 
+#include <memory>
+
 class CMainFrame;
+class CSessionFile;
+class RefusedClose;
 
 // The main frame's road of closing: the exit question, hiding to the
 // notification area or ending the program with everything saved, the idle
@@ -14,7 +18,8 @@ class CMainFrame;
 class MainFrameClosing
 {
 public:
-    explicit MainFrameClosing(CMainFrame &frame) : m_frame(frame) {}
+    explicit MainFrameClosing(CMainFrame &frame);
+    ~MainFrameClosing();
 
     // The window's close: a restart or repair asked for ends at once,
     // otherwise the exit question decides.
@@ -39,18 +44,27 @@ public:
     void SaveLastSession();
     // The previous session on disk stays as it is at the close.
     void KeepLastSession() { m_keepLastSession = true; }
+    // A signal or a logout ends the program while its close asks the person
+    // (the disk refused the saves): the question ends, and the next start
+    // tells what could not be saved.
+    void EndWithoutAsking();
 
     // The launcher commands the frame posts at destruction, in order:
     // {command, argument} pairs.
     static QList<QPair<int, int>> LauncherCommandsAtExit(bool repair, bool saveOnExit, bool restart);
 
 private:
+    void ExitAsked();
     void CloseAfterNestedLoops(bool skipPlacementSave, bool closeWindows);
     void SaveAll();
     void SavePanelSettings();
     void HidePanels();
     void DestroyPanels();
     void CloseWebWindows();
+    void KeepWhatTheDiskRefused();
+    RefusedClose Refused() const;
+    bool AskToSaveAgain(const RefusedClose &refused);
+    void SaveRefusedSessionAgain();
     static bool IsHistoryCleared();
     static void ForgetLastSession();
 
@@ -59,4 +73,10 @@ private:
     bool m_destroyWaiting = false;
     bool m_closeWaiting = false;
     bool m_keepLastSession = false;
+    // The person asked for the close (Exit, the window's close), and may
+    // be asked what to do when the disk refuses its saves.
+    bool m_askedByPerson = false;
+    bool m_endWithoutAsking = false;
+    // The previous session the disk refused at the close, to write again.
+    std::unique_ptr<CSessionFile> m_refusedSession;
 };

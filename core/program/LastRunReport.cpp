@@ -1,44 +1,62 @@
 #include "core/program/LastRunReport.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/DataFolder.h"
+#include "platform/Link.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
+const QString kReportName = QStringLiteral("lastrun.txt");
+
 QString reportPath()
 {
-    return Platform::dataPath(QStringLiteral("lastrun.txt"));
+    return Platform::dataPath(kReportName);
+}
+
+// Where the report waits while the data folder refuses it.
+QString waitingPath()
+{
+    const QString folder = Platform::Link::folder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + kReportName;
+}
+
+QString readReport(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.read(64 * 1024)).trimmed() : QString();
+}
+
+QString joined(const QString &first, const QString &second)
+{
+    if (first.isEmpty() || second.isEmpty())
+        return first + second;
+    return first + QStringLiteral("\n\n") + second;
 }
 
 } // namespace
 
 bool LastRunReport::Record(const QString &text)
 {
-    QSaveFile file(reportPath());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    file.write(text.toUtf8());
-    return file.commit();
+    const QByteArray bytes = text.toUtf8();
+    if (Platform::AtomicFile::write(reportPath(), bytes) == 0) {
+        QFile::remove(waitingPath());
+        return true;
+    }
+    const QString waiting = waitingPath();
+    return !waiting.isEmpty() && Platform::AtomicFile::write(waiting, bytes) == 0;
 }
 
 bool LastRunReport::Add(const QString &text)
 {
-    QFile file(reportPath());
-    const QString before = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.read(64 * 1024)).trimmed() : QString();
-    file.close();
-    return Record(before.isEmpty() ? text : before + QStringLiteral("\n\n") + text);
+    return Record(joined(joined(readReport(reportPath()), readReport(waitingPath())), text));
 }
 
 QString LastRunReport::Take()
 {
-    QFile file(reportPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QString text = QString::fromUtf8(file.read(64 * 1024)).trimmed();
-    file.close();
-    file.remove();
+    const QString text = joined(readReport(reportPath()), readReport(waitingPath()));
+    QFile::remove(reportPath());
+    QFile::remove(waitingPath());
     return text;
 }

@@ -2,9 +2,11 @@
 
 #include <QString>
 
-// What the launcher found out about a browser run that ended abnormally,
-// kept in the data folder ("lastrun.txt", 0600) until the next browser start
-// tells the user.
+// What the programs found out about a run that ended abnormally or could not
+// save, kept in the data folder ("lastrun.txt", 0600) until the next browser
+// start tells the user. When the data folder's disk refuses the file (full,
+// read-only), it waits in the link's private folder instead, which lives
+// until the user's session ends.
 class LastRunReport
 {
 public:

@@ -1061,6 +1061,7 @@ void CDatabaseManager::RememberWritten(int type, const std::optional<FileStamp> 
         return;
     const XmlObj::Lines &lines = std::as_const(m_streams[type]).GetLines();
     m_written[type] = Written{LinesSnapshot(lines.GetList()), lines.Revision(), file};
+    m_refusedSaves.remove(type);
 }
 
 // A document whose revision is the one its lines were last found the same
@@ -1227,6 +1228,7 @@ bool CDatabaseManager::SaveDatabaseFile(int type, const QString &path)
 bool CDatabaseManager::SaveRefused(int type, int error)
 {
     const DiskRefusal::Kind kind = DiskRefusal::kindOf(error, Folder());
+    m_refusedSaves.insert(type, kind);
     const QString text = QStringLiteral("Taliro Pro could not save the database \"%1\": %2. What it holds stays in "
                                         "use, and what was saved of it before stays on the disk as it was. %3; the "
                                         "next save writes it.")
@@ -1299,6 +1301,7 @@ bool CDatabaseManager::FinishBackgroundSave()
     if (!stamp)
         return SaveDatabaseFile(save.type, GetPath(save.type));
     m_written[save.type] = Written{std::move(*save.lines), save.revision, stamp};
+    m_refusedSaves.remove(save.type);
     return true;
 }
 

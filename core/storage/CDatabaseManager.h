@@ -2,6 +2,7 @@
 
 #include "core/program/ILauncherLink.h"
 #include "core/storage/CXmlFileStream.h"
+#include "core/storage/DiskRefusal.h"
 #include "core/storage/FileStamp.h"
 #include "core/storage/LinesSnapshot.h"
 #include "core/text/CStringTable.h"
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <QList>
+#include <QMap>
 #include <QSet>
 
 #include <array>
@@ -169,6 +171,13 @@ public:
     // journal may not stand in (CanAppendJournal). Should the write fail,
     // FinishBackgroundSave calls whole, which must make the whole write.
     bool SaveJournalInBackground(int type, const QStringList &lines, std::function<bool()> whole);
+    // The databases whose last save the disk refused, with how it refused:
+    // their files keep what was saved before. A save that goes through
+    // takes a database off.
+    QMap<int, DiskRefusal::Kind> RefusedSaves() const { return m_refusedSaves; }
+    // The close tells the saves the disk refuses in its own words, with a
+    // choice: none is told on its own any more.
+    void LeaveSaveRefusalsToTheClose() { m_saveRefusalTold = true; }
 
     QString GetPath(int type) const;
     // The backup of the database's enciphered file, generation 1 the newest.
@@ -304,6 +313,7 @@ private:
     bool m_langChanged = false;
     // A save the disk refused was told in this run.
     bool m_saveRefusalTold = false;
+    QMap<int, DiskRefusal::Kind> m_refusedSaves;
     QList<int> m_later;
     QSet<int> m_unloaded;
     std::future<std::vector<ReadAhead>> m_readingAhead;

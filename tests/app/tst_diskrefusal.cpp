@@ -1,4 +1,5 @@
 #include "app/mainframe/CMainFrame.h"
+#include "app/shell/CExitQDlg.h"
 #include "app/webwindow/CWebFrame.h"
 #include "app/webwindow/CWebThread.h"
 #include "controls/CMessageBox.h"
@@ -6,6 +7,7 @@
 #include "core/messages/MainFrameMessages.h"
 #include "core/options/GeneralOptions.h"
 #include "core/program/ErrorLog.h"
+#include "core/storage/CDatabaseManager.h"
 #include "core/stores/favourites/CFavouritesStore.h"
 #include "core/windows/MainFrameState.h"
 #include "panels/CSessionFile.h"
@@ -19,6 +21,7 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
+#include "tests/common/WhenModal.h"
 #include "tests/webview/WebEngineArgs.h"
 #include "webview/CWebView.h"
 
@@ -139,6 +142,8 @@ private slots:
     void refusedWritesKeepTheFilesAndSaveOnceTheDiskTakesThem_data();
     void refusedWritesKeepTheFilesAndSaveOnceTheDiskTakesThem();
     void killedSessionSaveLeavesNothingPlainAfterTheNextStart();
+    void exitOnAFullDiskAsksToSaveAgain_data();
+    void exitOnAFullDiskAsksToSaveAgain();
 };
 
 void DiskRefusalTest::refusedWritesKeepTheFilesAndSaveOnceTheDiskTakesThem_data()
@@ -211,6 +216,27 @@ void DiskRefusalTest::killedSessionSaveLeavesNothingPlainAfterTheNextStart()
     QVERIFY2(after == QStringList{own}, qPrintable(after.join(u'\n')));
     QCOMPARE(ReadFileBytes(SessionPath()), saved);
     QCOMPARE(ReadFileBytes(own), QByteArray("mine"));
+}
+
+void DiskRefusalTest::exitOnAFullDiskAsksToSaveAgain_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("room freed, saved again") << u"retry"_s;
+    QTest::newRow("ended without the changes") << u"end"_s;
+}
+
+// The person asks for the end while the disk refuses the typed addresses' file:
+// the close says the disk is full, which database keeps what was saved
+// before, and offers to save again once there is room or to end without
+// those changes. Either way the file is never left empty or short.
+void DiskRefusalTest::exitOnAFullDiskAsksToSaveAgain()
+{
+    QFETCH(QString, answer);
+    TestHome home;
+    const QString output = RunRole("exit", {{u"TALIRO_CLOSE_ANSWER"_s, answer}});
+    QVERIFY2(Passed(output), qPrintable(output));
+    // The person was told at the close: the next start has nothing to add.
+    QVERIFY(!QFileInfo::exists(DataFile(u"lastrun.txt"_s)));
 }
 
 // The program under a disk that refuses, then takes writes again.
@@ -344,6 +370,76 @@ void RefusedDiskStart::refusedThenTaken()
     QCOMPARE(windows, (QStringList{m_fixture.url("/a"), m_fixture.url("/b")}));
 }
 
+// The person ends the program while the disk refuses the typed addresses' file.
+class FullDiskExit : public TaliroTestCase
+{
+    Q_OBJECT
+private slots:
+    void askedWhatToDo();
+
+private:
+    MainFrameFixture m_fixture;
+};
+
+void FullDiskExit::askedWhatToDo()
+{
+    const bool retry = qEnvironmentVariable("TALIRO_CLOSE_ANSWER") == u"retry"_s;
+    InstallMessageBoxHandlers();
+    QVERIFY(m_fixture.loadStoredData());
+    SetAppExiting(false);
+    GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
+    CExitQDlg::SetProgramChoice(CExitQDlg::Exit);
+    QVERIFY(m_fixture.buildFrame());
+    CMainFrame *frame = m_fixture.frame();
+    const QString addresses = Databases().GetPath(CDatabaseManager::Address);
+    // The typed addresses keep an address without its "http://".
+    const auto holds = [](const QByteArray &bytes, const QString &url) {
+        const QString kept = url.mid(url.indexOf(u"//"_s) + 2);
+        return bytes.contains(QByteArray(reinterpret_cast<const char *>(kept.utf16()), kept.size() * 2));
+    };
+    const QString saved = m_fixture.url("/a");
+    m_fixture.typeAddress(saved);
+    QTRY_VERIFY_WITH_TIMEOUT((Platform::Messenger::sendMessage(frame->handle(), Message::MainFrame::IdleSave, 0, 0),
+                              holds(ReadFileBytes(addresses), saved)),
+                             15000);
+    const QByteArray savedBytes = ReadFileBytes(addresses);
+
+    // The disk fills: an address that only the close would save.
+    qputenv(RefusedNames, "address-dbu.taldb");
+    const QString unsaved = m_fixture.url("/b");
+    m_fixture.typeAddress(unsaved);
+    QStringList asked;
+    QByteArray whileAsked;
+    CMessageBox::SetAnswerHook([&](const QString &text, int style) {
+        if (!text.contains(u"cannot save before it ends"_s))
+            return IDOK;
+        asked << text + u" (buttons %1)"_s.arg(style & 0xF);
+        whileAsked = ReadFileBytes(addresses);
+        if (!retry)
+            return IDCANCEL;
+        // Room was freed.
+        qunsetenv(RefusedNames);
+        return IDRETRY;
+    });
+    QPointer<CMainFrame> closing(m_fixture.releaseFrame());
+    WhenModal<CExitQDlg>(this, [](CExitQDlg *question) { question->accept(); });
+    closing->OnCommand(Command::Exit);
+    QTRY_VERIFY_WITH_TIMEOUT(closing.isNull(), 30000);
+    CMessageBox::SetAnswerHook(nullptr);
+
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().contains(u"is full"_s) && asked.first().contains(u"\"address-dbu\""_s)
+                 && asked.first().endsWith(u"(buttons %1)"_s.arg(MB_RETRYCANCEL)),
+             qPrintable(asked.first()));
+    // The file keeps what was saved before while the person decides.
+    QCOMPARE(whileAsked, savedBytes);
+    const QByteArray after = ReadFileBytes(addresses);
+    if (retry)
+        QVERIFY(holds(after, unsaved));
+    else
+        QCOMPARE(after, savedBytes);
+}
+
 // A session save that the preloaded library kills at its write.
 class KilledSaveStart : public TaliroTestCase
 {
@@ -389,6 +485,10 @@ static int diskRefusalMain(int argc, char **argv)
     const QByteArray role = qgetenv(RoleVariable);
     if (role == "refused") {
         RefusedDiskStart test;
+        return QTest::qExec(&test, argc, argv);
+    }
+    if (role == "exit") {
+        FullDiskExit test;
         return QTest::qExec(&test, argc, argv);
     }
     if (role == "killed") {

@@ -36,6 +36,8 @@ private slots:
     void killedBrowserIsNoticedAndReported();
     void endedLauncherLeavesEverythingAtRest_data();
     void endedLauncherLeavesEverythingAtRest();
+    void closeOnARefusingDiskKeepsTheSavedStateAndTells_data();
+    void closeOnARefusingDiskKeepsTheSavedStateAndTells();
     void passwordStaysOffCommandLines();
     void ftpLoginOutlivesAKilledBrowser();
     void relativeDataFolderIsTheSameForBoth();
@@ -299,6 +301,81 @@ void BrowserRunTest::endedLauncherLeavesEverythingAtRest()
     QCOMPARE(launcher->exitCode(), 0);
     QVERIFY2(browserLog().contains(u"main frame closed"_s), qPrintable(browserLog()));
     QVERIFY(atRestText(CDatabaseManager::History).contains(visited));
+}
+
+void BrowserRunTest::closeOnARefusingDiskKeepsTheSavedStateAndTells_data()
+{
+    QTest::addColumn<QString>("error");
+    // Only bytes are refused: a disk without a free block still makes names.
+    QTest::addColumn<bool>("bytesOnly");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("not a block free") << u"ENOSPC"_s << true << u"was full"_s;
+    QTest::newRow("read-only folder") << u"EROFS"_s << false << u"was read-only"_s;
+}
+
+// The data folder's disk refuses every write when the browser is asked to
+// end: no save leaves an empty or short file in place of what was saved,
+// and the next start uses the databases as they were saved, sets nothing
+// aside and says how the disk refused when the program last ended, and
+// which databases kept their last saved state.
+void BrowserRunTest::closeOnARefusingDiskKeepsTheSavedStateAndTells()
+{
+    QFETCH(QString, error);
+    QFETCH(bool, bytesOnly);
+    QFETCH(QString, told);
+    LocalHttpServer server;
+    for (const QByteArray name : {"saved", "unsaved"}) {
+        server.setResponse("/" + name, 200,
+                           "<html><head><title>" + name + "</title></head><body><img src=\"/" + name
+                               + ".png\"></body></html>");
+        server.setResponse("/" + name + ".png", 404);
+    }
+    QVERIFY(server.start());
+    const QString saved = server.url(u"/saved"_s).toString();
+    startLauncher({saved});
+    QVERIFY2(waitForBuilds(1), qPrintable(browserLog()));
+    QTRY_VERIFY_WITH_TIMEOUT(!server.requestsFor("/saved.png").isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(data(u"db-bk"_s)).isDir(), 30000);
+    QTest::qWait(1000);
+    closeBrowserAndLaunchers();
+    m_programs->forgetLaunchers();
+    QVERIFY(atRestText(CDatabaseManager::History).contains(saved));
+
+    const QString full = m_programs->home().path() + u"/disk-full"_s;
+    QProcessEnvironment refusing;
+    refusing.insert(u"LD_PRELOAD"_s, QStringLiteral(TALIRO_FAIL_AT_WRITE_LIBRARY));
+    refusing.insert(u"TALIRO_FAIL_AT_WRITE"_s, u"1"_s);
+    refusing.insert(u"TALIRO_FAIL_WRITE_PATH"_s, m_programs->home().dataFolder() + u'/');
+    refusing.insert(u"TALIRO_FAIL_WRITE_ERROR"_s, error);
+    if (bytesOnly)
+        refusing.insert(u"TALIRO_FAIL_WRITE_BYTES_ONLY"_s, u"1"_s);
+    refusing.insert(u"TALIRO_FAIL_WRITE_WHILE"_s, full);
+    m_programs->setExtraEnvironment(refusing);
+    startLauncher({server.url(u"/unsaved"_s).toString()});
+    QVERIFY2(waitForBuilds(2), qPrintable(browserLog()));
+    QTRY_VERIFY_WITH_TIMEOUT(!server.requestsFor("/unsaved.png").isEmpty(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(plainDatabases(), QStringList(), 30000);
+    QTest::qWait(1000);
+    const QHash<QString, QByteArray> before = atRestDigests();
+    QVERIFY(WriteFileBytes(full, "full"));
+    closeBrowserAndLaunchers();
+    m_programs->forgetLaunchers();
+    QCOMPARE(atRestDigests(), before);
+    for (const QString &plain : plainDatabases())
+        QVERIFY2(QFileInfo(data(plain)).size() > 0, qPrintable(plain + u" was left empty"_s));
+
+    QVERIFY(QFile::remove(full));
+    m_programs->setExtraEnvironment({});
+    startLauncher();
+    QVERIFY2(waitForBuilds(3), qPrintable(browserLog()));
+    const QString log = browserLog();
+    QVERIFY2(log.contains(u"When Taliro Pro last ended, "_s) && log.contains(told)
+                 && log.contains(u"kept their last saved state"_s) && log.contains(u"\"history-dbu\""_s),
+             qPrintable(log));
+    QVERIFY2(!log.contains(u"could not be read"_s), qPrintable(log));
+    closeBrowserAndLaunchers();
+    checkNothingLostOrLeftPlain();
+    QVERIFY(atRestText(CDatabaseManager::History).contains(saved));
 }
 
 void BrowserRunTest::passwordStaysOffCommandLines()
