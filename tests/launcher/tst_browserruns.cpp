@@ -38,6 +38,7 @@ private slots:
     void endedLauncherLeavesEverythingAtRest();
     void closeOnARefusingDiskKeepsTheSavedStateAndTells_data();
     void closeOnARefusingDiskKeepsTheSavedStateAndTells();
+    void browserLeftAloneTellsWhatStayedPlain();
     void passwordStaysOffCommandLines();
     void ftpLoginOutlivesAKilledBrowser();
     void relativeDataFolderIsTheSameForBoth();
@@ -376,6 +377,56 @@ void BrowserRunTest::closeOnARefusingDiskKeepsTheSavedStateAndTells()
     closeBrowserAndLaunchers();
     checkNothingLostOrLeftPlain();
     QVERIFY(atRestText(CDatabaseManager::History).contains(saved));
+}
+
+// The launcher is gone (killed) and the disk then refuses the cipher
+// library's files: the browser cannot put its files at rest at its close.
+// The next start tells so, and puts them at rest: nothing is lost.
+void BrowserRunTest::browserLeftAloneTellsWhatStayedPlain()
+{
+    LocalHttpServer server;
+    server.setResponse("/visited", 200,
+                       "<html><head><title>Visited page</title></head><body><img src=\"/visited.png\"></body></html>");
+    server.setResponse("/visited.png", 404);
+    QVERIFY(server.start());
+    const QString visited = server.url(u"/visited"_s).toString();
+    startLauncher();
+    QVERIFY2(waitForBuilds(1), qPrintable(browserLog()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(data(u"db-bk"_s)).isDir(), 30000);
+    closeBrowserAndLaunchers();
+    m_programs->forgetLaunchers();
+
+    const QString full = m_programs->home().path() + u"/disk-full"_s;
+    QProcessEnvironment refusing;
+    refusing.insert(u"LD_PRELOAD"_s, QStringLiteral(TALIRO_FAIL_AT_WRITE_LIBRARY));
+    refusing.insert(u"TALIRO_FAIL_AT_WRITE"_s, u"1"_s);
+    refusing.insert(u"TALIRO_FAIL_WRITE_PATH"_s, u"/.ossaril-"_s);
+    refusing.insert(u"TALIRO_FAIL_WRITE_WHILE"_s, full);
+    m_programs->setExtraEnvironment(refusing);
+    QProcess *launcher = startLauncher({visited});
+    QVERIFY2(waitForBuilds(2), qPrintable(browserLog()));
+    QTRY_VERIFY_WITH_TIMEOUT(!server.requestsFor("/visited.png").isEmpty(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(plainDatabases(), QStringList(), 30000);
+    QTest::qWait(1000);
+    const QList<qint64> running = browsers();
+    QCOMPARE(running.size(), 1);
+    launcher->kill();
+    QVERIFY(launcher->waitForFinished());
+    QVERIFY(WriteFileBytes(full, "full"));
+    QCOMPARE(::kill(pid_t(running.first()), SIGTERM), 0);
+    QTRY_VERIFY2_WITH_TIMEOUT(browsers().isEmpty(), qPrintable(browserLog()), 60000);
+    QVERIFY(!plainDatabases().isEmpty());
+
+    QVERIFY(QFile::remove(full));
+    m_programs->setExtraEnvironment({});
+    m_programs->forgetLaunchers();
+    startLauncher();
+    QVERIFY2(waitForBuilds(3), qPrintable(browserLog()));
+    const QString log = browserLog();
+    QVERIFY2(log.contains(u"its launcher had ended first"_s) && log.contains(u"history-dbu.taldb"_s), qPrintable(log));
+    closeBrowserAndLaunchers();
+    checkNothingLostOrLeftPlain();
+    QVERIFY(atRestText(CDatabaseManager::History).contains(visited));
 }
 
 void BrowserRunTest::passwordStaysOffCommandLines()
