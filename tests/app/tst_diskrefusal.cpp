@@ -221,8 +221,12 @@ void DiskRefusalTest::killedSessionSaveLeavesNothingPlainAfterTheNextStart()
 void DiskRefusalTest::exitOnAFullDiskAsksToSaveAgain_data()
 {
     QTest::addColumn<QString>("answer");
-    QTest::newRow("room freed, saved again") << u"retry"_s;
-    QTest::newRow("ended without the changes") << u"end"_s;
+    // What the next start tells; empty when the person was told at the close.
+    QTest::addColumn<QString>("report");
+    QTest::newRow("room freed, saved again") << u"retry"_s << QString();
+    QTest::newRow("ended without the changes") << u"end"_s << QString();
+    QTest::newRow("a logout ends the question") << u"logout"_s
+                                                << u"When Taliro Pro last ended, the disk that holds its data folder"_s;
 }
 
 // The person asks for the end while the disk refuses the typed addresses' file:
@@ -232,11 +236,16 @@ void DiskRefusalTest::exitOnAFullDiskAsksToSaveAgain_data()
 void DiskRefusalTest::exitOnAFullDiskAsksToSaveAgain()
 {
     QFETCH(QString, answer);
+    QFETCH(QString, report);
     TestHome home;
     const QString output = RunRole("exit", {{u"TALIRO_CLOSE_ANSWER"_s, answer}});
     QVERIFY2(Passed(output), qPrintable(output));
-    // The person was told at the close: the next start has nothing to add.
-    QVERIFY(!QFileInfo::exists(DataFile(u"lastrun.txt"_s)));
+    const QString told = QString::fromUtf8(ReadFileBytes(DataFile(u"lastrun.txt"_s)));
+    if (report.isEmpty())
+        QCOMPARE(told, QString());
+    else
+        QVERIFY2(told.contains(report) && told.contains(u"was full"_s) && told.contains(u"\"address-dbu\""_s),
+                 qPrintable(told));
 }
 
 // The program under a disk that refuses, then takes writes again.
@@ -383,7 +392,7 @@ private:
 
 void FullDiskExit::askedWhatToDo()
 {
-    const bool retry = qEnvironmentVariable("TALIRO_CLOSE_ANSWER") == u"retry"_s;
+    const QString answer = qEnvironmentVariable("TALIRO_CLOSE_ANSWER");
     InstallMessageBoxHandlers();
     QVERIFY(m_fixture.loadStoredData());
     SetAppExiting(false);
@@ -410,18 +419,24 @@ void FullDiskExit::askedWhatToDo()
     m_fixture.typeAddress(unsaved);
     QStringList asked;
     QByteArray whileAsked;
+    QPointer<CMainFrame> closing(m_fixture.releaseFrame());
     CMessageBox::SetAnswerHook([&](const QString &text, int style) {
         if (!text.contains(u"cannot save before it ends"_s))
             return IDOK;
         asked << text + u" (buttons %1)"_s.arg(style & 0xF);
         whileAsked = ReadFileBytes(addresses);
-        if (!retry)
+        if (answer == u"end"_s)
             return IDCANCEL;
+        if (answer == u"logout"_s) {
+            // The end comes while the question is open: whatever the box
+            // returns, the close goes on without asking again.
+            closing->EndWithoutAsking();
+            return IDRETRY;
+        }
         // Room was freed.
         qunsetenv(RefusedNames);
         return IDRETRY;
     });
-    QPointer<CMainFrame> closing(m_fixture.releaseFrame());
     WhenModal<CExitQDlg>(this, [](CExitQDlg *question) { question->accept(); });
     closing->OnCommand(Command::Exit);
     QTRY_VERIFY_WITH_TIMEOUT(closing.isNull(), 30000);
@@ -434,7 +449,7 @@ void FullDiskExit::askedWhatToDo()
     // The file keeps what was saved before while the person decides.
     QCOMPARE(whileAsked, savedBytes);
     const QByteArray after = ReadFileBytes(addresses);
-    if (retry)
+    if (answer == u"retry"_s)
         QVERIFY(holds(after, unsaved));
     else
         QCOMPARE(after, savedBytes);
