@@ -13,6 +13,11 @@ QString WasRefused(DiskRefusal::Kind kind, const QString &folder)
         return QStringLiteral("the disk that holds its data folder %1 was full").arg(where);
     case DiskRefusal::ReadOnly:
         return QStringLiteral("its data folder %1 was read-only").arg(where);
+    case DiskRefusal::NotAllowed:
+        return QStringLiteral("it was not allowed to write in its data folder %1").arg(where);
+    case DiskRefusal::Gone:
+        return QStringLiteral("its data folder %1 was gone").arg(where);
+    case DiskRefusal::ReadFailed:
     case DiskRefusal::Failed:
         break;
     }
