@@ -32,6 +32,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QMainWindow>
 #include <QMimeDatabase>
 #include <QScopedValueRollback>
@@ -621,14 +622,17 @@ void CFileTransferPanel::RefreshRow(quint32 serial, bool figuresChanged)
         // running transfer change one figure or none.
         ReportModel &model = m_list->Model();
         const int item = node->second->item;
-        bool changed = false;
+        const bool newPicture =
+            model.ChangeItemImage(item, TransferCells::State, TransferCells::StateImage(found->second));
+        bool changed = newPicture;
         for (int column = 0; column < TransferCells::ColumnCount; ++column) {
-            if (!model.ChangeItemText(item, column, TransferCells::Text(found->second, column)))
+            const QString text = TransferCells::Text(found->second, column);
+            if (model.ChangeItemText(item, column, text))
+                changed = true;
+            else if (!newPicture || column != TransferCells::State)
                 continue;
-            changed = true;
-            FitFigureColumn(item, column);
+            FitFigureColumn(item, column, text);
         }
-        changed = model.ChangeItemImage(item, TransferCells::State, TransferCells::StateImage(found->second)) || changed;
         if (changed)
             m_list->RefreshLater();
     }
@@ -639,14 +643,48 @@ void CFileTransferPanel::RefreshRow(quint32 serial, bool figuresChanged)
 // A figure (state, percent, speed, time left, size) is short and read
 // whole: a column too narrow for one grows to fit it, up to twice its first
 // width (a failure's long reason is read in Properties). Names and paths
-// keep their widths.
-void CFileTransferPanel::FitFigureColumn(int item, int column)
+// keep their widths. Measuring a text costs its shaping, so a figure is
+// measured only when it can have outgrown the column: when the sum of its
+// characters' advances passes the largest measured (with a picture beside
+// it, when it has one) since the column's width or the font last changed.
+// Most progress steps bring no wider a figure.
+void CFileTransferPanel::FitFigureColumn(int item, int column, const QString &text)
 {
     if (column < TransferCells::State || column > TransferCells::Size)
         return;
+    if (m_wideAdvance == 0 || m_list->font() != m_figureFont)
+        FollowFigureFont();
+    FigureFit &fit = m_figureFits[column];
+    const int width = m_list->GetSubItemWidth(column);
+    if (width != fit.width)
+        fit = FigureFit();
+    const bool pictured = m_list->Model().GetItemImage(item, column) >= 0;
+    const qreal advances = AdvanceSum(text);
+    if (advances <= (pictured ? fit.pictured : std::max(fit.plain, fit.pictured)))
+        return;
+    (pictured ? fit.pictured : fit.plain) = advances;
     const int needed = qMin(m_list->GetItemExtent(item, column), 2 * kColumns[column].width);
-    if (needed > m_list->GetSubItemWidth(column))
+    if (needed > width)
         m_list->SetColumnWidth(column, needed);
+    fit.width = m_list->GetSubItemWidth(column);
+}
+
+void CFileTransferPanel::FollowFigureFont()
+{
+    m_figureFont = m_list->font();
+    const QFontMetricsF metrics(m_figureFont);
+    for (int code = 0; code < int(m_advances.size()); ++code)
+        m_advances[code] = metrics.horizontalAdvance(QChar(code));
+    m_wideAdvance = std::max(qreal(1), metrics.maxWidth());
+    m_figureFits.fill(FigureFit());
+}
+
+qreal CFileTransferPanel::AdvanceSum(QStringView text) const
+{
+    qreal sum = 0;
+    for (const QChar c : text)
+        sum += c.unicode() < m_advances.size() ? m_advances[c.unicode()] : m_wideAdvance;
+    return sum;
 }
 
 void CFileTransferPanel::UpdateStatusDialog(quint32 serial)

@@ -5,14 +5,17 @@
 #include "gui/CAutoHidePanel.h"
 #include "transfer/CProgressObj.h"
 #include "transfer/ITransferListener.h"
+#include "transfer/TransferCells.h"
 #include "transfer/TransferMaker.h"
 #include "transfer/TransferPanelState.h"
 #include "transfer/TransferQuestions.h"
 #include "transfer/TransferredFileOpener.h"
 #include "transfer/TransferRegistry.h"
 
+#include <QFont>
 #include <QPointer>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -144,7 +147,10 @@ private:
     void RefreshRow(quint32 serial, bool figuresChanged = true);
     void ShowForTransfer();
     bool IsListed(const CProgressObj &row) const;
-    void FitFigureColumn(int item, int column);
+    void FitFigureColumn(int item, int column, const QString &text);
+    void FollowFigureFont();
+    // A text's width without its shaping: its characters' advances summed.
+    qreal AdvanceSum(QStringView text) const;
     void UpdateStatusDialog(quint32 serial);
     void Notify(CProgressObj &row);
     void OpenWhenDone(const CProgressObj &row);
@@ -190,6 +196,21 @@ private:
     std::unique_ptr<CNewDownloadDlg> m_newDownload;
     TransferPanelState m_state;
     bool m_stateRead = false;
+    // What each figure column was last fitted for: its width then and the
+    // largest sums of advances measured since, of figures without a picture
+    // and with one (-1: none).
+    struct FigureFit
+    {
+        int width = -1;
+        qreal plain = -1;
+        qreal pictured = -1;
+    };
+    std::array<FigureFit, TransferCells::ColumnCount> m_figureFits;
+    // The list's font the advances are of: Latin-1's each, any other
+    // character's the font's widest (0 until first read).
+    QFont m_figureFont;
+    std::array<qreal, 256> m_advances{};
+    qreal m_wideAdvance = 0;
     quint32 m_lastRow = 0;
     // The row AddTransfer is adding: it draws it once, when the start is done.
     quint32 m_addingRow = 0;

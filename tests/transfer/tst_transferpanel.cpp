@@ -81,6 +81,8 @@ private slots:
     void aRowIsDrawnOnlyWhenItsCellsChange();
     void figuresShowWhole_data();
     void figuresShowWhole();
+    void figureOutgrowingItsColumnWidensIt_data();
+    void figureOutgrowingItsColumnWidensIt();
     void burstOfAddsScrollsOnceToTheNewest();
     void fromAndToFollowTheDirection();
     void rowsOfOneSuffixShareAPicture_data();
@@ -116,6 +118,7 @@ private slots:
 private:
     QString cell(quint32 serial, int column) const;
     QStringList shownCells(quint32 serial) const;
+    QStringList cutFigures(quint32 serial) const;
     QStringList rowCells(quint32 serial) const;
 
     std::unique_ptr<TestHome> m_home;
@@ -209,6 +212,26 @@ QStringList TransferPanelTest::shownCells(quint32 serial) const
         return cells;
     }
     return {};
+}
+
+// The row's figures the list shows cut short or other than the row's; the
+// whole row when the list lacks it.
+QStringList TransferPanelTest::cutFigures(quint32 serial) const
+{
+    const CReportCtrl *list = m_panel->List();
+    const ReportModel &model = list->Model();
+    for (int item = 0; item < model.GetItemCount(); ++item) {
+        if (model.GetItemData(item) != qintptr(serial))
+            continue;
+        QStringList cut;
+        for (int column = TransferCells::State; column <= TransferCells::Size; ++column) {
+            const QString text = model.GetItemText(item, column);
+            if (text != cell(serial, column) || list->GetItemExtent(item, column) > list->GetSubItemWidth(column))
+                cut.append(text);
+        }
+        return cut;
+    }
+    return rowCells(serial);
 }
 
 QStringList TransferPanelTest::rowCells(quint32 serial) const
@@ -378,19 +401,42 @@ void TransferPanelTest::figuresShowWhole()
     if (paused)
         QVERIFY(m_panel->RunCommand(Pause, serial));
     QTRY_COMPARE(m_panel->Row(serial)->stage, paused ? CProgressObj::Paused : CProgressObj::Running);
-    const CReportCtrl *list = m_panel->List();
-    const ReportModel &model = list->Model();
-    int item = -1;
-    for (int each = 0; each < model.GetItemCount(); ++each) {
-        if (model.GetItemData(each) == qintptr(serial))
-            item = each;
+    QTRY_COMPARE(cutFigures(serial), QStringList());
+}
+
+void TransferPanelTest::figureOutgrowingItsColumnWidensIt_data()
+{
+    QTest::addColumn<bool>("narrowedByHand");
+    QTest::newRow("column narrowed by hand") << true;
+    QTest::newRow("list's font grown") << false;
+}
+
+// A figure no longer than the one before still widens its column when the
+// column has become too narrow for it since: narrowed, or its font grown.
+void TransferPanelTest::figureOutgrowingItsColumnWidensIt()
+{
+    QFETCH(bool, narrowedByHand);
+    m_panel->resize(900, 300);
+    m_panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+    CReportCtrl *list = m_panel->List();
+    // The first figure widens the column to its own width, no more.
+    list->SetColumnWidth(TransferCells::State, 8);
+    auto *operation = new FakeOperation(CTalOperation::HttpKind, u"www.site.example"_s);
+    const quint32 serial = operation->GetSerial();
+    QVERIFY(m_panel->AddTransfer(operation));
+    operation->Bytes(3 * 1024, 9 * 1024);
+    QTRY_COMPARE(cutFigures(serial), QStringList());
+    if (narrowedByHand) {
+        list->SetColumnWidth(TransferCells::State, 8);
+    } else {
+        QFont larger = list->font();
+        larger.setPointSizeF(larger.pointSizeF() * 2);
+        list->setFont(larger);
     }
-    QVERIFY(item >= 0);
-    for (int column = TransferCells::State; column <= TransferCells::Size; ++column) {
-        QTRY_COMPARE(model.GetItemText(item, column), TransferCells::Text(*m_panel->Row(serial), column));
-        QVERIFY2(list->GetItemExtent(item, column) <= list->GetSubItemWidth(column),
-                 qPrintable(model.GetItemText(item, column)));
-    }
+    operation->Bytes(5 * 1024, 9 * 1024);
+    QCOMPARE(cell(serial, TransferCells::State).size(), u"3 KB"_s.size());
+    QTRY_COMPARE(cutFigures(serial), QStringList());
 }
 
 void TransferPanelTest::rowsOfOneSuffixShareAPicture_data()
