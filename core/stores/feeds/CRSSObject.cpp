@@ -6,6 +6,8 @@
 
 #include <QUrl>
 
+#include <utility>
+
 using namespace FeedText;
 
 namespace {
@@ -137,6 +139,15 @@ CRSSObject::CItem::CItem(bool autoDelete) : ObjectEx(autoDelete)
 CRSSObject::CItem::CItem(const CItem &other) : ObjectEx(false)
 {
     Copy(other);
+}
+
+CRSSObject::CItem::CItem(CItem &&other) noexcept
+    : ObjectEx(false), m_userData(other.m_userData), m_title(std::move(other.m_title)),
+      m_link(std::move(other.m_link)), m_description(std::move(other.m_description)),
+      m_author(std::move(other.m_author)), m_pubDate(std::move(other.m_pubDate)),
+      m_comments(std::move(other.m_comments)), m_category(std::move(other.m_category)),
+      m_guid(std::move(other.m_guid)), m_enclosure(other.m_enclosure)
+{
 }
 
 CRSSObject::CItem &CRSSObject::CItem::operator=(const CItem &other)
@@ -374,7 +385,7 @@ bool CRSSObject::CChannel::Parse(const QString &text)
     QString rest = TakeElements(text, u"item", [this](const QString &content) {
         CItem item;
         if (item.Parse(content))
-            m_items.append(item);
+            m_items.append(std::move(item));
     });
     bool hasImage = false;
     const QString image = ExtractElement(rest, u"image", nullptr, &hasImage);

@@ -47,6 +47,8 @@ public:
 
         explicit CItem(bool autoDelete = false);
         CItem(const CItem &other);
+        // A feed's list of items grows by moving them, not copying.
+        CItem(CItem &&other) noexcept;
         CItem &operator=(const CItem &other);
 
         virtual void Copy(const CItem &other);

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <utility>
@@ -145,6 +146,10 @@ QString AttributeValue(QStringView attributes, QStringView name)
 void StripMarkup(QString &text)
 {
     text = text.trimmed();
+    // Every fragment begins with one of these; most fields hold none.
+    const auto begins = [](QChar c) { return c == u'<' || c == u']' || c == u'&'; };
+    if (std::none_of(text.cbegin(), text.cend(), begins))
+        return;
     static const std::array<QLatin1String, 9> fragments = {
         QLatin1String("<![CDATA["), QLatin1String("]]>"),       QLatin1String("<strong>"),
         QLatin1String("</strong>"), QLatin1String("<p>"),       QLatin1String("</p>"),
@@ -168,8 +173,12 @@ void DecodeEntities(QString &text)
         {QLatin1String("&sect;"), u'\u00a7'}, {QLatin1String("&yen;"), u'\u00a5'}, {QLatin1String("&#38;"), u'&'},
         {QLatin1String("&#37;"), u'%'},     {QLatin1String("&#225;"), u'\u00e1'}, {QLatin1String("&euro;"), u'\u20ac'},
     }};
-    for (const auto &[entity, character] : table)
+    for (const auto &[entity, character] : table) {
+        // Each entity begins with '&', and none is put back without one.
+        if (!text.contains(u'&'))
+            return;
         text.replace(entity, QString(QChar(character)));
+    }
 }
 
 QString WrapText(const QString &text)
@@ -257,8 +266,12 @@ QString DecodeFeed(const QByteArray &body)
 
 QString ChannelText(const QString &feed)
 {
-    QString rest = feed;
-    return ExtractElement(rest, u"channel");
+    // The channel's text alone: a copy of the whole feed without it would
+    // cost as much again.
+    ElementSpan span;
+    if (!findElement(feed, u"channel", 0, span))
+        return {};
+    return spanned(feed, span.contentBegin, span.contentEnd);
 }
 
 } // namespace FeedText
