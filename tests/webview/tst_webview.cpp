@@ -230,7 +230,7 @@ private slots:
 
 private:
     StandInWebWindows m_windows;
-    bool loadAndWait(const QUrl &url);
+    bool loadAndWait(const QUrl &url, int timeoutMs = 20000);
     void clickAt(const QPoint &point);
 
     LocalHttpServer m_server;
@@ -284,11 +284,11 @@ void WebViewTest::cleanupTestCase()
     WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, m_mainFrame.handle());
 }
 
-bool WebViewTest::loadAndWait(const QUrl &url)
+bool WebViewTest::loadAndWait(const QUrl &url, int timeoutMs)
 {
     QSignalSpy finished(m_view->Page(), &QWebEnginePage::loadFinished);
     m_view->Navigate(url.toString());
-    return QTest::qWaitFor([&] { return finished.contains({true}) && m_view->Page()->url() == url; }, 20000);
+    return QTest::qWaitFor([&] { return finished.contains({true}) && m_view->Page()->url() == url; }, timeoutMs);
 }
 
 void WebViewTest::clickAt(const QPoint &point)
@@ -532,7 +532,9 @@ void WebViewTest::clearingBrowsingDataDropsCookies()
     QSignalSpy removed(CWebProfile::Instance()->profile()->cookieStore(), &QWebEngineCookieStore::cookieRemoved);
     CWebProfile::ClearBrowsingData();
     QTRY_VERIFY(!removed.isEmpty());
-    QVERIFY(loadAndWait(m_server.url(QStringLiteral("/a.html"))));
+    // The engine holds loads back while it empties its cache, which on a
+    // loaded machine can outlast the usual wait.
+    QVERIFY(loadAndWait(m_server.url(QStringLiteral("/a.html")), 60000));
     QVERIFY(!m_server.requestsFor("/a.html").last().headers.contains("cookie"));
 }
 
