@@ -22,6 +22,9 @@
 //               and what each window beyond the first adds ((10 windows - 1) / 9),
 //               in all, in the browser's own process and in the web engine's
 //               processes, with the count of the engine's processes at 1 and 10
+//   realmemory  the same with a page of real size in every window
+//   rest        the processor time of the browser's main thread over a minute
+//               at rest with one window on a small page (--rest-ms sets how long)
 //   close       the exit signal (SIGTERM, the browser's exit command) until every
 //               process of the tree has ended (1 and 10 windows)
 //   big history / big typed  start with 100,000 history lines / typed addresses,
@@ -38,8 +41,8 @@
 // at the start and the end.
 //
 //   xvfb-run -a env QTWEBENGINE_DISABLE_SANDBOX=1 taskset -c 6,7 bench_program
-//       [--rounds N] [--programs [LABEL=]DIR]... [--only start,first,nav,realnav,memory,close,bigdb,bigfav]
-//       [--close-after MS]
+//       [--rounds N] [--programs [LABEL=]DIR]...
+//       [--only start,first,nav,realnav,memory,realmemory,rest,close,bigdb,bigfav] [--close-after MS] [--rest-ms MS]
 //
 // --close-after sets how long after its page shows each big start is closed
 // (default 3000): 0 closes while the history's deferred load still runs.
@@ -100,6 +103,7 @@ constexpr int StartTimeoutMs = 120000;
 constexpr int StepTimeoutMs = 30000;
 constexpr int SettleMs = 3000;
 constexpr int NavigationsPerSession = 10;
+constexpr int RestMs = 60000;
 const QString BigDbKeyFile = QStringLiteral("cipher.key");
 const QString BigCopySuffix = QStringLiteral(".grown");
 
@@ -848,8 +852,12 @@ std::vector<std::pair<QString, double Timing::*>> timingParts()
 class Bench
 {
 public:
-    Bench(std::vector<Variant> variants, int rounds, QStringList only, int closeAfterMs)
-        : m_variants(std::move(variants)), m_rounds(rounds), m_only(std::move(only)), m_closeAfterMs(closeAfterMs)
+    Bench(std::vector<Variant> variants, int rounds, QStringList only, int closeAfterMs, int restMs)
+        : m_variants(std::move(variants))
+        , m_rounds(rounds)
+        , m_only(std::move(only))
+        , m_closeAfterMs(closeAfterMs)
+        , m_restMs(restMs)
     {
     }
 
@@ -873,6 +881,8 @@ private:
     void startRound(int round);
     void sessionRound(int round);
     void navigations(Session &session, const QString &kind, const QString &what);
+    void rest(Session &session);
+    bool windowsMemory(Session &session, const QString &kind, const QString &what);
     void addStart(const QString &what, const QString &variant, const std::optional<Timing> &timing);
     void closeRound(int round);
     void bigDbRound(int round);
@@ -881,6 +891,7 @@ private:
     int m_rounds;
     QStringList m_only;
     int m_closeAfterMs;
+    int m_restMs;
     QTemporaryDir m_root;
     Display m_display;
     ScreenWatch m_watch;
@@ -967,55 +978,86 @@ void Bench::addStart(const QString &what, const QString &variant, const std::opt
     }
 }
 
-// One session per variant: memory with 1, 5 and 10 windows, navigation, and
-// the close of 10 windows.
+// The main thread's processor time while nobody touches the window: what
+// its clock, caret and status cost.
+void Bench::rest(Session &session)
+{
+    serve(SettleMs);
+    const std::optional<double> before = session.mainThreadCpuMs();
+    serve(m_restMs);
+    const std::optional<double> after = session.mainThreadCpuMs();
+    m_session.add(QStringLiteral("main thread CPU at rest, %1 s (ms)").arg(m_restMs / 1000), session.label(),
+                  before && after ? std::optional<double>(*after - *before) : std::nullopt);
+}
+
+// Memory with 1, 5 and 10 windows of pages whose paths end in the kind, and
+// what each window beyond the first adds; false when a window did not open.
+bool Bench::windowsMemory(Session &session, const QString &kind, const QString &what)
+{
+    serve(SettleMs);
+    const TreeMemory one = session.memory();
+    m_session.add(what + QStringLiteral(" 1 window (MB)"), session.label(), one.totalMb);
+    const QString processes = kind.isEmpty() ? QString() : QStringLiteral(", ") + what;
+    m_session.add(QStringLiteral("web engine processes, 1 window") + processes, session.label(), one.engineProcesses);
+    std::optional<TreeMemory> ten;
+    for (int count = 2; count <= 10; ++count) {
+        const QString path = marker(QStringLiteral("w%1%2").arg(count).arg(kind));
+        if (!session.openWindow(m_server.url(path), path))
+            break;
+        if (count == 5 || count == 10) {
+            serve(SettleMs);
+            const TreeMemory memory = session.memory();
+            m_session.add(what + QStringLiteral(" %1 windows (MB)").arg(count), session.label(), memory.totalMb);
+            if (count == 10)
+                ten = memory;
+        }
+    }
+    const auto perExtra = [&](double TreeMemory::*part) -> std::optional<double> {
+        if (!ten)
+            return std::nullopt;
+        return ((*ten).*part - one.*part) / 9;
+    };
+    m_session.add(what + QStringLiteral(" each extra window (MB)"), session.label(), perExtra(&TreeMemory::totalMb));
+    m_session.add(what + QStringLiteral(" each extra window, browser process (MB)"), session.label(),
+                  perExtra(&TreeMemory::browserMb));
+    m_session.add(what + QStringLiteral(" each extra window, web engine processes (MB)"), session.label(),
+                  perExtra(&TreeMemory::engineMb));
+    m_session.add(QStringLiteral("web engine processes, 10 windows") + processes, session.label(),
+                  ten ? std::optional<double>(ten->engineProcesses) : std::nullopt);
+    return ten.has_value();
+}
+
+// One session per variant: the rest, navigation, memory with 1, 5 and 10
+// windows and the close of 10 windows; the memory of real pages in a session
+// of its own, started on one.
 void Bench::sessionRound(int round)
 {
     for (const Variant &variant : order(round)) {
         Session session(variant, home(variant, QStringLiteral("warm")), m_display, m_watch);
-        QString path = marker(QStringLiteral("w1"));
+        const QString path = marker(QStringLiteral("w1"));
         if (!session.start(m_server.url(path), path)) {
             m_session.add(QStringLiteral("memory 1 window (MB)"), variant.label, std::nullopt);
             continue;
         }
+        if (wanted(QStringLiteral("rest")))
+            rest(session);
         if (wanted(QStringLiteral("nav")))
             navigations(session, QStringLiteral("nav"), QStringLiteral("navigation"));
         if (wanted(QStringLiteral("realnav")))
             navigations(session, QStringLiteral("real"), QStringLiteral("navigation real pages"));
-        if (wanted(QStringLiteral("memory"))) {
-            serve(SettleMs);
-            const TreeMemory one = session.memory();
-            m_session.add(QStringLiteral("memory 1 window (MB)"), variant.label, one.totalMb);
-            m_session.add(QStringLiteral("web engine processes, 1 window"), variant.label, one.engineProcesses);
-            std::optional<TreeMemory> ten;
-            for (int count = 2; count <= 10; ++count) {
-                path = marker(QStringLiteral("w%1").arg(count));
-                if (!session.openWindow(m_server.url(path), path))
-                    break;
-                if (count == 5 || count == 10) {
-                    serve(SettleMs);
-                    const TreeMemory memory = session.memory();
-                    m_session.add(QStringLiteral("memory %1 windows (MB)").arg(count), variant.label, memory.totalMb);
-                    if (count == 10)
-                        ten = memory;
-                }
-            }
-            const auto perExtra = [&](double TreeMemory::*part) -> std::optional<double> {
-                if (!ten)
-                    return std::nullopt;
-                return ((*ten).*part - one.*part) / 9;
-            };
-            m_session.add(QStringLiteral("memory each extra window (MB)"), variant.label, perExtra(&TreeMemory::totalMb));
-            m_session.add(QStringLiteral("memory each extra window, browser process (MB)"), variant.label,
-                          perExtra(&TreeMemory::browserMb));
-            m_session.add(QStringLiteral("memory each extra window, web engine processes (MB)"), variant.label,
-                          perExtra(&TreeMemory::engineMb));
-            m_session.add(QStringLiteral("web engine processes, 10 windows"), variant.label,
-                          ten ? std::optional<double>(ten->engineProcesses) : std::nullopt);
+        if (wanted(QStringLiteral("memory")) && windowsMemory(session, QString(), QStringLiteral("memory")))
             m_session.add(QStringLiteral("close 10 windows (ms)"), variant.label, session.close());
-        } else {
+        else
             session.close();
-        }
+        if (!wanted(QStringLiteral("realmemory")))
+            continue;
+        Session real(variant, home(variant, QStringLiteral("warm")), m_display, m_watch);
+        const QString realPath = marker(QStringLiteral("w1-real"));
+        if (real.start(m_server.url(realPath), realPath))
+            windowsMemory(real, QStringLiteral("-real"), QStringLiteral("memory real pages"));
+        else
+            m_session.add(QStringLiteral("memory real pages 1 window (MB)"), variant.label, std::nullopt);
+        real.close();
     }
     m_session.endRound(QStringLiteral("bare"));
 }
@@ -1145,7 +1187,8 @@ int Bench::run()
             startRound(round);
         if (wanted(QStringLiteral("close")))
             closeRound(round);
-        if (navigating || wanted(QStringLiteral("memory")))
+        if (navigating || wanted(QStringLiteral("memory")) || wanted(QStringLiteral("realmemory"))
+            || wanted(QStringLiteral("rest")))
             sessionRound(round);
         if (wanted(QStringLiteral("bigdb")) || wanted(QStringLiteral("bigfav")))
             bigDbRound(round);
@@ -1263,6 +1306,7 @@ int main(int argc, char *argv[])
     const QStringList arguments = app.arguments();
     int rounds = 5;
     int closeAfterMs = SettleMs;
+    int restMs = RestMs;
     QStringList only;
     std::vector<Variant> variants;
     for (int i = 1; i + 1 < arguments.size(); ++i) {
@@ -1270,6 +1314,8 @@ int main(int argc, char *argv[])
             rounds = qMax(1, arguments.at(++i).toInt());
         } else if (arguments.at(i) == QLatin1String("--close-after")) {
             closeAfterMs = qMax(0, arguments.at(++i).toInt());
+        } else if (arguments.at(i) == QLatin1String("--rest-ms")) {
+            restMs = qMax(1000, arguments.at(++i).toInt());
         } else if (arguments.at(i) == QLatin1String("--only")) {
             only = arguments.at(++i).split(QLatin1Char(','));
         } else if (arguments.at(i) == QLatin1String("--programs")) {
@@ -1289,6 +1335,6 @@ int main(int argc, char *argv[])
     // The cipher library reads its settings from a data folder: a private one.
     QTemporaryDir settings;
     qputenv("TALIRO_HOME", QFile::encodeName(settings.path()));
-    Bench bench(std::move(variants), rounds, only, closeAfterMs);
+    Bench bench(std::move(variants), rounds, only, closeAfterMs, restMs);
     return bench.run();
 }
