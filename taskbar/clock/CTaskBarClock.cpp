@@ -12,8 +12,10 @@
 #include "taskbar/clock/CClockThread.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDeadlineTimer>
 #include <QFontMetrics>
+#include <QGuiApplication>
 
 namespace {
 
@@ -31,6 +33,8 @@ CTaskBarClock::~CTaskBarClock()
 {
     StopClock();
     destroyHandle();
+    // The face goes before the container that holds its window.
+    delete m_face;
 }
 
 std::unique_ptr<ITaskBarClock> CTaskBarClock::Make()
@@ -49,12 +53,14 @@ bool CTaskBarClock::Create(QWidget *parent)
     // the task panel and the main window out again at each second's text,
     // while the pane's size only follows its width and font.
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_button = new CBmpButton(this);
+    m_button = new CBmpButton(HoldsFace() ? MakeFace() : this);
     DialogTemplate::setId(m_button, IDC_CLOCK);
     m_button->SetFlat(true);
     m_button->SetDrawBorder(false);
     m_button->setFocusPolicy(Qt::NoFocus);
-    m_button->setGeometry(rect());
+    PlaceFace();
+    if (m_face)
+        m_face->show();
     connect(m_button, &QPushButton::clicked, this, &CTaskBarClock::OnClicked);
     if (!createHandle())
         return false;
@@ -110,8 +116,52 @@ QSize CTaskBarClock::minimumSizeHint() const
 void CTaskBarClock::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_button)
-        m_button->setGeometry(rect());
+    PlaceFace();
+}
+
+// Platforms without native windows (offscreen, minimal) cannot hold one
+// window inside another; there the button sits in the pane itself.
+bool CTaskBarClock::HoldsFace()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// The button's window of its own, held in the pane: in a window that holds
+// web views every flush composes the whole window, while the face's flush
+// of each second puts only its own pixels on the screen.
+QWidget *CTaskBarClock::MakeFace()
+{
+    m_face = new QWidget(nullptr, Qt::FramelessWindowHint);
+    m_face->setFont(font());
+    m_face->winId();
+    m_container = QWidget::createWindowContainer(m_face->windowHandle(), this);
+    m_container->setFocusPolicy(Qt::NoFocus);
+    m_face->installEventFilter(this);
+    return m_face;
+}
+
+// What the button leaves to those around it goes on from the pane, as it
+// would from a button in the pane: a right click opens the bars' menu.
+bool CTaskBarClock::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_face || event->type() != QEvent::ContextMenu)
+        return QWidget::eventFilter(watched, event);
+    const auto *menu = static_cast<QContextMenuEvent *>(event);
+    QContextMenuEvent forwarded(menu->reason(), mapFromGlobal(menu->globalPos()), menu->globalPos(), menu->modifiers());
+    QCoreApplication::sendEvent(this, &forwarded);
+    return true;
+}
+
+void CTaskBarClock::PlaceFace()
+{
+    if (!m_button)
+        return;
+    if (m_face) {
+        m_container->setGeometry(rect());
+        m_face->resize(size());
+    }
+    m_button->setGeometry(m_button->parentWidget()->rect());
 }
 
 CClockThread *CTaskBarClock::Thread() const

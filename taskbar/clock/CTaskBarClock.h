@@ -53,6 +53,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Room either side of the text inside the pane.
@@ -60,7 +61,13 @@ private:
 
     void StartClock();
     void StopClock();
+    static bool HoldsFace();
+    QWidget *MakeFace();
+    void PlaceFace();
 
+    // The button's own window, held by m_container; none where the platform cannot hold it.
+    QWidget *m_face = nullptr;
+    QWidget *m_container = nullptr;
     CBmpButton *m_button = nullptr;
     QString m_lastText;
     CTalFont m_font;

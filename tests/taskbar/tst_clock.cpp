@@ -11,6 +11,7 @@
 #include "taskbar/clock/CTaskBarClock.h"
 #include "tests/common/EventCount.h"
 #include "tests/common/MessageRecorder.h"
+#include "tests/common/PaintWatch.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 
@@ -18,8 +19,12 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPainter>
+#include <QProcess>
+#include <QQuickWidget>
 #include <QSpinBox>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +43,8 @@ private slots:
     void paneDrawsEveryPixelOfItsText();
     void paneThatGoesStopsItsThread();
     void secondsLayNothingOut();
+    void secondsFlushThePaneAlone();
+    void rightClickReachesTheBar();
     void disabledClockHasNoWidth();
     void clickTogglesTheCalendar();
     void calendarOpensAtItsAnchor();
@@ -206,6 +213,122 @@ void ClockTest::secondsLayNothingOut()
     QVERIFY(layouts.count > 0);
     QCOMPARE(pane.width(), 230);
     QCOMPARE(pane.Button()->geometry(), pane.rect());
+}
+
+namespace {
+
+// The flushes the widgets report ("Flushing <region> of <widget> ..."), kept
+// while one is alive.
+class FlushLog
+{
+public:
+    FlushLog()
+    {
+        s_lines.clear();
+        QLoggingCategory::setFilterRules(u"qt.widgets.painting.debug=true"_s);
+        m_previous = qInstallMessageHandler(&FlushLog::Take);
+    }
+    ~FlushLog()
+    {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+
+    static const QStringList &Lines() { return s_lines; }
+
+private:
+    static void Take(QtMsgType, const QMessageLogContext &context, const QString &message)
+    {
+        if (qstrcmp(context.category, "qt.widgets.painting") == 0 && message.startsWith(u"Flushing"_s))
+            s_lines << message;
+    }
+
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// Runs the test function again in a process of its own on a private X
+// server (the offscreen platform holds no window inside another); true when
+// it passed there.
+bool PassesOnXServer(const QString &function)
+{
+    QProcess server;
+    server.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s, u"800x600x24"_s});
+    if (!server.waitForStarted() || !server.waitForReadyRead(20000))
+        return false;
+    const QString display = u":"_s + QString::fromLatin1(server.readLine().trimmed());
+    QProcess test;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    environment.insert(u"DISPLAY"_s, display);
+    test.setProcessEnvironment(environment);
+    test.setProcessChannelMode(QProcess::ForwardedChannels);
+    test.start(QCoreApplication::applicationFilePath(), TestProgram::Arguments({function}));
+    const bool passed = test.waitForFinished(60000) && test.exitStatus() == QProcess::NormalExit && test.exitCode() == 0;
+    server.terminate();
+    server.waitForFinished(5000);
+    return passed;
+}
+
+} // namespace
+
+// A second's text reaches the screen through the pane's own window. The
+// window that holds the bar is not flushed for it: that window holds a
+// surface of the graphics card's (as a web view is), and each of its flushes
+// copies and composes it whole.
+void ClockTest::secondsFlushThePaneAlone()
+{
+    if (QGuiApplication::platformName() != u"xcb"_s) {
+        QVERIFY(PassesOnXServer(QString::fromLatin1(QTest::currentTestFunction())));
+        return;
+    }
+    Options().SetFormat(u"%S"_s);
+    QWidget frame;
+    frame.setObjectName(u"frame"_s);
+    auto *layout = new QVBoxLayout(&frame);
+    layout->addWidget(new QQuickWidget);
+    CTaskBarClock pane;
+    QVERIFY(pane.Create(&frame));
+    layout->addWidget(&pane);
+    frame.resize(400, 300);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QTRY_VERIFY(!pane.LastText().isEmpty());
+    PaintWatch painted(pane.Button());
+    painted.Clear();
+
+    FlushLog log;
+    const QString first = pane.LastText();
+    QTRY_VERIFY_WITH_TIMEOUT(pane.LastText() != first, 3000);
+    QTRY_VERIFY(painted.painted);
+    QCoreApplication::processEvents();
+    QCOMPARE(pane.Button()->text(), pane.LastText());
+    for (const QString &line : FlushLog::Lines()) {
+        // A flush of the frame's surface alone copies nothing.
+        if (line.contains(u"name=\"frame\""_s))
+            QVERIFY2(line.contains(u"QRegion(null)"_s), qPrintable(line));
+    }
+}
+
+// A right click on the clock goes on to the bar around it (the main window
+// opens the bars' menu), though the button sits in a window of its own.
+void ClockTest::rightClickReachesTheBar()
+{
+    if (QGuiApplication::platformName() != u"xcb"_s) {
+        QVERIFY(PassesOnXServer(QString::fromLatin1(QTest::currentTestFunction())));
+        return;
+    }
+    QWidget bar;
+    CTaskBarClock pane;
+    QVERIFY(pane.Create(&bar));
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    EventCount menus(QEvent::ContextMenu);
+    menus.Watch(&bar);
+    const QPoint at = pane.Button()->rect().center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, pane.Button()->mapToGlobal(at));
+    QCoreApplication::sendEvent(pane.Button(), &click);
+    QCOMPARE(menus.count, 1);
 }
 
 void ClockTest::disabledClockHasNoWidth()
