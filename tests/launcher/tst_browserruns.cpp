@@ -58,6 +58,8 @@ private:
     QList<qint64> browsers() const { return m_programs->liveBrowsers(); }
     bool waitForBuilds(int count) { return m_programs->waitForBuilds(count); }
     void closeBrowserAndLaunchers();
+    // A first run that leaves the databases and their backups at rest.
+    void runOnceToRest();
     void checkNothingLostOrLeftPlain();
     QHash<QString, QByteArray> atRestDigests() const;
     QStringList plainDatabases() const;
@@ -68,6 +70,15 @@ private:
 };
 
 namespace {
+
+// A page whose visit the history keeps, with a picture that is not there.
+bool ServeVisitedPage(LocalHttpServer &server)
+{
+    server.setResponse("/visited", 200,
+                       "<html><head><title>Visited page</title></head><body><img src=\"/visited.png\"></body></html>");
+    server.setResponse("/visited.png", 404);
+    return server.start();
+}
 
 QByteArray readProcFile(qint64 pid, const char *name)
 {
@@ -91,6 +102,15 @@ void BrowserRunTest::init()
 void BrowserRunTest::cleanup()
 {
     m_programs.reset();
+}
+
+void BrowserRunTest::runOnceToRest()
+{
+    startLauncher();
+    QVERIFY2(waitForBuilds(1), qPrintable(browserLog()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(data(u"db-bk"_s)).isDir(), 30000);
+    closeBrowserAndLaunchers();
+    m_programs->forgetLaunchers();
 }
 
 void BrowserRunTest::closeBrowserAndLaunchers()
@@ -270,18 +290,13 @@ void BrowserRunTest::endedLauncherLeavesEverythingAtRest()
 {
     QFETCH(bool, browserToo);
     LocalHttpServer server;
-    server.setResponse("/visited", 200,
-                       "<html><head><title>Visited page</title></head><body><img src=\"/visited.png\"></body></html>");
-    server.setResponse("/visited.png", 404);
-    QVERIFY(server.start());
+    QVERIFY(ServeVisitedPage(server));
     const QString visited = server.url(u"/visited"_s).toString();
     // A first run leaves the databases at rest: the visit's close then adds
     // only a journal to the history there.
-    startLauncher();
-    QVERIFY2(waitForBuilds(1), qPrintable(browserLog()));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(data(u"db-bk"_s)).isDir(), 30000);
-    closeBrowserAndLaunchers();
-    m_programs->forgetLaunchers();
+    runOnceToRest();
+    if (QTest::currentTestFailed())
+        return;
 
     QProcess *launcher = startLauncher({visited});
     QVERIFY2(waitForBuilds(2), qPrintable(browserLog()));
@@ -385,16 +400,11 @@ void BrowserRunTest::closeOnARefusingDiskKeepsTheSavedStateAndTells()
 void BrowserRunTest::browserLeftAloneTellsWhatStayedPlain()
 {
     LocalHttpServer server;
-    server.setResponse("/visited", 200,
-                       "<html><head><title>Visited page</title></head><body><img src=\"/visited.png\"></body></html>");
-    server.setResponse("/visited.png", 404);
-    QVERIFY(server.start());
+    QVERIFY(ServeVisitedPage(server));
     const QString visited = server.url(u"/visited"_s).toString();
-    startLauncher();
-    QVERIFY2(waitForBuilds(1), qPrintable(browserLog()));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(data(u"db-bk"_s)).isDir(), 30000);
-    closeBrowserAndLaunchers();
-    m_programs->forgetLaunchers();
+    runOnceToRest();
+    if (QTest::currentTestFailed())
+        return;
 
     const QString full = m_programs->home().path() + u"/disk-full"_s;
     QProcessEnvironment refusing;
@@ -523,11 +533,9 @@ void BrowserRunTest::startThatCannotGoOnEndsBoth()
 {
     QFETCH(QString, then);
     QFETCH(int, from);
-    startLauncher();
-    QVERIFY2(waitForBuilds(1), qPrintable(browserLog()));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(data(u"db-bk"_s)).isDir(), 30000);
-    closeBrowserAndLaunchers();
-    m_programs->forgetLaunchers();
+    runOnceToRest();
+    if (QTest::currentTestFailed())
+        return;
     const QHash<QString, QByteArray> before = atRestDigests();
 
     QProcessEnvironment refusing = RefusingEnvironment({u"/.ossaril-"_s, u"ENOSPC"_s, from, QString()}, QProcessEnvironment());

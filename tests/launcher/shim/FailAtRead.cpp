@@ -9,6 +9,8 @@
 //                                 cipher library's)
 // Both pread forms are defined, so neither may stand for the other here.
 #undef _FILE_OFFSET_BITS
+#include "FdPath.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -38,14 +40,8 @@ bool isTheFile(int fd)
     const char *file = std::getenv("TALIRO_FAIL_READ_FILE");
     if (!file || !*file)
         return false;
-    char link[64];
     char target[PATH_MAX];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t length = ::readlink(link, target, sizeof target - 1);
-    if (length <= 0)
-        return false;
-    target[length] = '\0';
-    return std::strcmp(target, file) == 0;
+    return fdPath(fd, target) && std::strcmp(target, file) == 0;
 }
 
 bool reachesTheEnd(int fd, off_t offset, size_t size)

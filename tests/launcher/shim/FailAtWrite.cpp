@@ -13,6 +13,8 @@
 //   TALIRO_FAIL_WRITE_BYTES_ONLY=1  counts only the writes of bytes: a disk
 //                                   with no free block still makes a file,
 //                                   a temporary, a name and a rename
+#include "FdPath.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -42,20 +44,10 @@ bool holdsText(const char *path)
     return path && text && *text && std::strstr(path, text);
 }
 
-// Leaves errno as it found it: the program may read it after a call that
-// succeeded.
 bool fdHoldsText(int fd)
 {
-    const int saved = errno;
-    char link[64];
     char target[PATH_MAX];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t length = ::readlink(link, target, sizeof target - 1);
-    errno = saved;
-    if (length <= 0)
-        return false;
-    target[length] = '\0';
-    return holdsText(target);
+    return fdPath(fd, target) && holdsText(target);
 }
 
 int refusal()

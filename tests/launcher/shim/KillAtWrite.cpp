@@ -4,6 +4,8 @@
 //   TALIRO_KILL_AT_WRITE=K             the write to die at (1 the first)
 //   TALIRO_KILL_WRITE_FILE=/name       counts only writes to paths ending so
 //   TALIRO_KILL_WRITE_HALF=1           writes the first half of its bytes first
+#include "FdPath.h"
+
 #include <atomic>
 #include <climits>
 #include <cstdio>
@@ -29,15 +31,12 @@ bool counts(int fd)
     const char *file = std::getenv("TALIRO_KILL_WRITE_FILE");
     if (!file || !*file)
         return false;
-    char link[64];
     char target[PATH_MAX];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t length = ::readlink(link, target, sizeof target - 1);
-    if (length <= 0)
+    if (!fdPath(fd, target))
         return false;
-    target[length] = '\0';
+    const std::size_t length = std::strlen(target);
     const std::size_t suffix = std::strlen(file);
-    return std::size_t(length) >= suffix && std::strcmp(target + length - suffix, file) == 0;
+    return length >= suffix && std::strcmp(target + length - suffix, file) == 0;
 }
 
 } // namespace
