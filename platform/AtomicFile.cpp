@@ -28,11 +28,31 @@ void syncFolder(const QByteArray &folder)
     ::close(fd);
 }
 
-mode_t modeFor(const QByteArray &path)
+// The process's umask, read without setting it (umask() would race other
+// threads making files); the usual 022 when it cannot be read.
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask & 0777);
+            }
+        }
+    }
+    return S_IWGRP | S_IWOTH;
+}
+
+mode_t modeFor(const QByteArray &path, AtomicFile::NewFile newFile)
 {
     struct stat info;
     if (::stat(path.constData(), &info) == 0 && S_ISREG(info.st_mode))
         return info.st_mode & 07777;
+    if (newFile == AtomicFile::NewFile::Shared)
+        return (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH) & ~currentUmask();
     return S_IRUSR | S_IWUSR;
 }
 
@@ -66,12 +86,12 @@ int AtomicFile::writeAll(int fd, const QByteArray &bytes)
     return 0;
 }
 
-int AtomicFile::write(const QString &path, const QByteArray &bytes)
+int AtomicFile::write(const QString &path, const QByteArray &bytes, NewFile mode)
 {
-    return write(path, [&bytes](int fd) { return writeAll(fd, bytes); });
+    return write(path, [&bytes](int fd) { return writeAll(fd, bytes); }, mode);
 }
 
-int AtomicFile::write(const QString &path, const Writer &writer)
+int AtomicFile::write(const QString &path, const Writer &writer, NewFile mode)
 {
     if (path.isEmpty())
         return ENOENT;
@@ -81,7 +101,7 @@ int AtomicFile::write(const QString &path, const Writer &writer)
     if (fd < 0)
         return errno;
     int error = writer(fd);
-    if (!error && ::fchmod(fd, modeFor(destination)) != 0)
+    if (!error && ::fchmod(fd, modeFor(destination, mode)) != 0)
         error = errno;
     if (!error && ::fsync(fd) != 0)
         error = errno;

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include <sys/types.h>
+
 namespace Platform {
 
 // A file written whole or not at all: the bytes go to "<name>.XXXXXX"
@@ -15,15 +17,19 @@ namespace Platform {
 class AtomicFile
 {
 public:
+    // The mode a new file takes: the user's alone, or the mode the umask
+    // leaves, as for a file made by open() (a download, a desktop file).
+    enum class NewFile { Private, Shared };
+
     // 0 when the file holds the bytes, else the error number of the step
-    // that failed. A new file is the user's alone; a replaced one keeps its
-    // mode. A link is followed: the file it names is replaced.
-    static int write(const QString &path, const QByteArray &bytes);
+    // that failed. A new file takes the mode asked for; a replaced one keeps
+    // its mode. A link is followed: the file it names is replaced.
+    static int write(const QString &path, const QByteArray &bytes, NewFile mode = NewFile::Private);
     // The same for bytes made as they are written (a large database): the
     // writer puts them into the temporary's descriptor and returns 0, or the
     // error number of the write that failed.
     using Writer = std::function<int(int fd)>;
-    static int write(const QString &path, const Writer &writer);
+    static int write(const QString &path, const Writer &writer, NewFile mode = NewFile::Private);
 
     // Writes every byte to the open descriptor, again after an interruption:
     // 0, or the error number of the write that failed (also left in errno;

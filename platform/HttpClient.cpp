@@ -1,13 +1,16 @@
 #include "platform/HttpClient.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/CurlLibrary.h"
 #include "platform/Registry.h"
 #include "platform/TestSwitches.h"
+#include "platform/WriteRefusal.h"
 
 #include <QFile>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <memory>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -32,54 +35,54 @@ private:
     QByteArray &m_body;
 };
 
-// Writes through QSaveFile, so the destination changes only on commit().
+// Writes into the temporary of an atomic write, so the file takes its name
+// only once the transfer and every write of it succeeded.
 class FileSink : public HttpClient::Sink
 {
 public:
-    explicit FileSink(const QString &path) : m_path(path) {}
+    FileSink(int fd, const QString &path) : m_fd(fd), m_path(path) {}
 
-    bool open(qint64 keepBytes)
+    bool write(const char *data, qint64 size) override
     {
-        m_file = std::make_unique<QSaveFile>(m_path);
-        if (!m_file->open(QIODevice::WriteOnly)) {
-            m_error = m_file->errorString();
-            return false;
-        }
-        return keepBytes <= 0 || copyPrefix(keepBytes);
+        m_writeError = AtomicFile::writeAll(m_fd, QByteArray::fromRawData(data, size));
+        return m_writeError == 0;
     }
-    bool write(const char *data, qint64 size) override { return m_file->write(data, size) == size; }
-    bool restart() override { return open(0); }
-    bool commit()
+    bool restart() override
     {
-        if (m_file->commit())
+        if (::ftruncate(m_fd, 0) == 0 && ::lseek(m_fd, 0, SEEK_SET) == 0)
             return true;
-        m_error = m_file->errorString();
+        m_writeError = errno;
         return false;
     }
-    QString errorString() const { return m_error; }
-
-private:
+    // The first bytes of a resumed download, from the part already there.
     bool copyPrefix(qint64 bytes)
     {
         QFile partial(m_path);
         if (!partial.open(QIODevice::ReadOnly) || partial.size() < bytes) {
-            m_error = QStringLiteral("The partly downloaded file is missing or shorter than the resume offset");
+            m_problem = QStringLiteral("The partly downloaded file is missing or shorter than the resume offset");
             return false;
         }
         while (bytes > 0) {
             const QByteArray block = partial.read(qMin<qint64>(bytes, 1 << 20));
-            if (block.isEmpty() || !write(block.constData(), block.size())) {
-                m_error = QStringLiteral("Cannot copy the partly downloaded file");
+            if (block.isEmpty()) {
+                m_problem = QStringLiteral("Cannot copy the partly downloaded file");
                 return false;
             }
+            if (!write(block.constData(), block.size()))
+                return false;
             bytes -= block.size();
         }
         return true;
     }
+    // The error number of the write the disk refused; 0 when none was.
+    int writeError() const { return m_writeError; }
+    QString problem() const { return m_problem; }
 
+private:
+    int m_fd;
     QString m_path;
-    QString m_error;
-    std::unique_ptr<QSaveFile> m_file;
+    int m_writeError = 0;
+    QString m_problem;
 };
 
 bool isHttp(const QUrl &url)
@@ -300,17 +303,26 @@ HttpResult HttpClient::get(const HttpRequest &request, QByteArray *body)
 
 HttpResult HttpClient::download(const HttpRequest &request, const QString &path)
 {
-    FileSink sink(path);
-    if (!sink.open(request.resumeFrom)) {
-        HttpResult result;
+    HttpResult result;
+    int writeError = 0;
+    const int error = AtomicFile::write(path, [&](int fd) {
+        FileSink sink(fd, path);
+        if (request.resumeFrom > 0 && !sink.copyPrefix(request.resumeFrom)) {
+            result.error = HttpResult::File;
+            result.errorText = sink.problem();
+        } else {
+            result = run(request, sink);
+        }
+        writeError = sink.writeError();
+        // A transfer that failed leaves the file as it was.
+        return writeError ? writeError : (result.ok() ? 0 : ECANCELED);
+    }, AtomicFile::NewFile::Shared);
+    // The temporary could not be made, synced or renamed.
+    if (!writeError && result.ok())
+        writeError = error;
+    if (writeError) {
         result.error = HttpResult::File;
-        result.errorText = sink.errorString();
-        return result;
-    }
-    HttpResult result = run(request, sink);
-    if (result.ok() && !sink.commit()) {
-        result.error = HttpResult::File;
-        result.errorText = sink.errorString();
+        result.errorText = WriteRefusal::describe(path, writeError, QStringLiteral("The download was not saved."));
     }
     return result;
 }
