@@ -5,13 +5,13 @@
 #include "core/messages/RecordPost.h"
 #include "core/records/ObjectEx.h"
 #include "core/windows/TargetWindows.h"
+#include "platform/AtomicFile.h"
 #include "platform/DataFolder.h"
 #include "platform/Messenger.h"
 
 #include <QFile>
 #include <QLocale>
 #include <QMutex>
-#include <QSaveFile>
 
 namespace {
 
@@ -50,11 +50,7 @@ QByteArray Encode(const QStringList &lines)
 
 bool SaveBytes(const QByteArray &bytes)
 {
-    QSaveFile file(LogPath());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
+    return Platform::AtomicFile::write(LogPath(), bytes) == 0;
 }
 
 void SaveLines(const QStringList &lines)
