@@ -6,6 +6,7 @@
 #include "launcher/CUpdateTaskDlg.h"
 #include "launcher/LauncherHost.h"
 #include "launcher/UpdateSignature.h"
+#include "platform/AtomicFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,7 +14,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMutexLocker>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -46,20 +49,24 @@ QStringList readLines(const QString &path)
     return lines;
 }
 
-bool copyFile(const QString &source, const QString &destination)
+// The copy takes the destination's name only when it is whole. A file of
+// the data folder is made the user's alone.
+bool copyFile(const QString &source, const QString &destination,
+              Platform::AtomicFile::NewFile mode = Platform::AtomicFile::NewFile::Private)
 {
     QFile in(source);
-    QSaveFile out(destination);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+    if (!in.open(QIODevice::ReadOnly))
         return false;
-    while (!in.atEnd()) {
-        const QByteArray piece = in.read(1 << 16);
-        if (piece.isEmpty() || out.write(piece) != piece.size()) {
-            out.cancelWriting();
-            return false;
+    return Platform::AtomicFile::write(destination, [&in](int fd) {
+        while (!in.atEnd()) {
+            const QByteArray piece = in.read(1 << 16);
+            if (piece.isEmpty())
+                return EIO;
+            if (const int error = Platform::AtomicFile::writeAll(fd, piece))
+                return error;
         }
-    }
-    return out.commit();
+        return 0;
+    }, mode) == 0;
 }
 
 // Execute for each class that may read the file.
@@ -196,12 +203,11 @@ void CUpdater::WriteLog()
     QMutexLocker lock(&m_logMutex);
     if (m_log.isEmpty())
         return;
-    QSaveFile file(logPath());
-    if (!file.open(QIODevice::WriteOnly))
-        return;
+    QByteArray bytes;
     for (const QString &line : std::as_const(m_log))
-        file.write(line.toUtf8() + "\r\n");
-    file.commit();
+        bytes += line.toUtf8() + "\r\n";
+    if (const int error = Platform::AtomicFile::write(logPath(), bytes))
+        qWarning("The update log %s could not be written: %s", qPrintable(logPath()), std::strerror(error));
 }
 
 void CUpdater::DeleteTempFiles()
@@ -575,7 +581,7 @@ bool CUpdater::installFile(const QString &source, const QString &destination, bo
     const bool existed = QFileInfo::exists(destination);
     const QFile::Permissions kept = QFile::permissions(destination);
     // Written beside the destination and renamed over it: never half a file.
-    if (!copyFile(source, destination))
+    if (!copyFile(source, destination, Platform::AtomicFile::NewFile::Shared))
         return false;
     // A replaced file keeps its mode; a new one has the mode a new file gets.
     QFile::Permissions permissions = existed ? kept : QFile::permissions(destination);

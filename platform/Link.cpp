@@ -1,5 +1,6 @@
 #include "platform/Link.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/DataFolder.h"
 #include "platform/LinkFrame.h"
 
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QSaveFile>
 
 #include <cstdlib>
 #include <mutex>
@@ -88,12 +88,7 @@ QString freshFolder()
     if (!::mkdtemp(name.data()))
         return {};
     const QString made = QFile::decodeName(name);
-    QSaveFile record(recordPath());
-    if (!record.open(QIODevice::WriteOnly))
-        return {};
-    record.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    record.write(name + '\n');
-    return record.commit() ? made : QString();
+    return AtomicFile::write(recordPath(), name + '\n') == 0 ? made : QString();
 }
 
 bool ownedByUser(const QString &path)

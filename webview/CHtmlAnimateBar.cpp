@@ -6,6 +6,7 @@
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/XmlLine.h"
 #include "core/windows/TargetWindows.h"
+#include "platform/AtomicFile.h"
 #include "webview/CBrowserWnd.h"
 #include "webview/CTalWebPage.h"
 #include "webview/CWebDlgView.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <utility>
@@ -608,10 +608,7 @@ void CHtmlAnimateBar::InstallFiles()
     for (const auto &[name, side] : kPages) {
         if (QFileInfo::exists(folder + name))
             continue;
-        QSaveFile file(folder + name);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(QByteArray(page).replace("@SIDE@", QByteArray::number(side)));
-            file.commit();
-        }
+        Platform::AtomicFile::write(folder + name, QByteArray(page).replace("@SIDE@", QByteArray::number(side)),
+                                    Platform::AtomicFile::NewFile::Shared);
     }
 }

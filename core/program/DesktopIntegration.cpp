@@ -1,8 +1,9 @@
 #include "core/program/DesktopIntegration.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -37,11 +38,7 @@ bool writeFile(const QString &path, const QString &text)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    return file.commit();
+    return Platform::AtomicFile::write(path, text.toUtf8(), Platform::AtomicFile::NewFile::Shared) == 0;
 }
 
 // The lines of a file; nothing when it exists but cannot be read, so that a

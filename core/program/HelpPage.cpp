@@ -3,12 +3,14 @@
 #include "core/program/CRegistry.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/text/TextIds.h"
+#include "platform/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
+
+#include <cstring>
 
 Q_LOGGING_CATEGORY(lcHelpPage, "taliro.help")
 
@@ -28,10 +30,12 @@ void putInPlace(const QString &path)
     const QByteArray shipped = readAll(kShippedPage);
     if (shipped.isEmpty() || readAll(path) == shipped)
         return;
-    QSaveFile file(path);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly)
-        || file.write(shipped) != shipped.size() || !file.commit())
-        qCWarning(lcHelpPage, "cannot write the help page %s: %s", qPrintable(path), qPrintable(file.errorString()));
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        qCWarning(lcHelpPage, "cannot make the folder of the help page %s", qPrintable(path));
+        return;
+    }
+    if (const int error = Platform::AtomicFile::write(path, shipped, Platform::AtomicFile::NewFile::Shared))
+        qCWarning(lcHelpPage, "cannot write the help page %s: %s", qPrintable(path), std::strerror(error));
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "core/program/RegistryValues.h"
 
 #include "core/program/DesktopIntegration.h"
+#include "platform/AtomicFile.h"
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 using Platform::Registry;
 using Platform::RegistryEntry;
@@ -131,12 +131,7 @@ namespace {
 
 bool writeUrlFile(const QString &name, const QString &url)
 {
-    QSaveFile file(Platform::dataPath(name));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    file.write(url.toUtf8());
-    return file.commit();
+    return Platform::AtomicFile::write(Platform::dataPath(name), url.toUtf8()) == 0;
 }
 
 QString readUrlFile(const QString &name)

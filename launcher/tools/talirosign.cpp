@@ -2,12 +2,14 @@
 // hashes for their lines.
 
 #include "launcher/UpdateSignature.h"
+#include "platform/AtomicFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTextStream>
+
+#include <cstring>
 
 namespace {
 
@@ -25,12 +27,11 @@ int fail(const QString &text)
     return 1;
 }
 
-bool writeFile(const QString &path, const QByteArray &data, QFileDevice::Permissions permissions)
+int writeFile(const QString &path, const QByteArray &data, Platform::AtomicFile::NewFile mode)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(permissions) || file.write(data) != data.size())
-        return false;
-    return file.commit();
+    if (const int error = Platform::AtomicFile::write(path, data, mode))
+        return fail(QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    return 0;
 }
 
 int keygen(const QString &secretPath)
@@ -41,8 +42,8 @@ int keygen(const QString &secretPath)
     QByteArray secretKey;
     if (!UpdateSignature::makeKeyPair(&publicKey, &secretKey))
         return fail(QStringLiteral("cannot make a key pair"));
-    if (!writeFile(secretPath, secretKey.toBase64() + '\n', QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return fail(QStringLiteral("cannot write %1").arg(secretPath));
+    if (const int failed = writeFile(secretPath, secretKey.toBase64() + '\n', Platform::AtomicFile::NewFile::Private))
+        return failed;
     // The public key is the launcher's "PublicKey" update setting.
     QTextStream(stdout) << publicKey.toBase64() << '\n';
     return 0;
@@ -61,10 +62,7 @@ int sign(const QString &secretPath, const QString &listPath, QString signaturePa
         return fail(QStringLiteral("%1 is not a secret key").arg(secretPath));
     if (signaturePath.isEmpty())
         signaturePath = listPath + QStringLiteral(".sig");
-    if (!writeFile(signaturePath, signature, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                                 | QFileDevice::ReadOther))
-        return fail(QStringLiteral("cannot write %1").arg(signaturePath));
-    return 0;
+    return writeFile(signaturePath, signature, Platform::AtomicFile::NewFile::Shared);
 }
 
 int hash(const QString &path)
