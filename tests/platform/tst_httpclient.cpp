@@ -1,5 +1,6 @@
 #include "platform/HttpClient.h"
 #include "tests/common/FileBytes.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestPages.h"
@@ -10,6 +11,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 using Platform::HttpClient;
 using Platform::HttpRequest;
@@ -28,6 +32,8 @@ private slots:
     void progressGrowsInPieces();
     void getIntoMemory();
     void cancelStopsAndRemovesFile();
+    void refusedWriteFailsTheDownload_data();
+    void refusedWriteFailsTheDownload();
     void resume_data();
     void resume();
     void credentialsStayWithTheirHost_data();
@@ -165,6 +171,33 @@ void HttpClientTest::cancelStopsAndRemovesFile()
     QCOMPARE(client.download(r, target).error, HttpResult::Cancelled);
     client.resetCancel();
     QVERIFY(client.download(r, target).ok());
+}
+
+void HttpClientTest::refusedWriteFailsTheDownload_data()
+{
+    QTest::addColumn<QByteArray>("earlier");
+    QTest::newRow("new file") << QByteArray();
+    QTest::newRow("file already there") << QByteArray("earlier bytes");
+}
+
+void HttpClientTest::refusedWriteFailsTheDownload()
+{
+    QFETCH(QByteArray, earlier);
+    const QString target = m_dir.filePath(QStringLiteral("refused.bin"));
+    if (!earlier.isEmpty())
+        QVERIFY(WriteFileBytes(target, earlier));
+
+    HttpResult result;
+    {
+        // The disk takes part of the body, then no more.
+        const FileSizeLimit limit(4000);
+        result = HttpClient().download(request(QStringLiteral("/file")), target);
+    }
+
+    QCOMPARE(result.error, HttpResult::File);
+    QVERIFY2(result.errorText.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(result.errorText));
+    QCOMPARE(folderEntries(), earlier.isEmpty() ? QStringList() : QStringList{QStringLiteral("refused.bin")});
+    QCOMPARE(ReadFileBytes(target), earlier);
 }
 
 void HttpClientTest::resume_data()
