@@ -11,12 +11,14 @@
 #include "core/records/ObjectEx.h"
 #include "core/windows/MainFrameState.h"
 #include "tests/common/FileBytes.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
 #include "tests/core/FakeWindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -126,6 +128,8 @@ private slots:
     void boxFromAWorkerShowsOnTheMainThread();
     void errorEntriesReachTheDialogs();
     void nothingReachesTheFrameWhileClosing();
+    void refusedRewriteKeepsEarlierLines_data();
+    void refusedRewriteKeepsEarlierLines();
     void cleanup();
 };
 
@@ -369,6 +373,41 @@ void ErrorLogTest::nothingReachesTheFrameWhileClosing()
     QVERIFY(frame.calls.isEmpty());
     QCOMPARE(asked, 0);
     QCOMPARE(ErrorLog::Lines().size(), before);
+}
+
+void ErrorLogTest::refusedRewriteKeepsEarlierLines_data()
+{
+    QTest::addColumn<bool>("append");
+    QTest::newRow("the run's rewrite") << false;
+    QTest::newRow("the launcher's append") << true;
+}
+
+void ErrorLogTest::refusedRewriteKeepsEarlierLines()
+{
+    QFETCH(bool, append);
+    TestHome home;
+    const auto add = [append](const QString &text) {
+        if (append)
+            return ErrorLog::Append(text, u"Ctx"_s);
+        ErrorLog::Keep(text, u"Ctx"_s);
+        return true;
+    };
+    QVERIFY(add(u"earlier"_s));
+    const QByteArray before = readRaw(home.dataFolder());
+    QVERIFY(!before.isEmpty());
+
+    bool written = true;
+    {
+        // The disk takes a few bytes of the new file, then no more.
+        const FileSizeLimit limit(16);
+        if (!append)
+            QTest::ignoreMessage(QtWarningMsg, "An error could not be written to the error log");
+        written = add(u"later"_s);
+    }
+    QCOMPARE(written, !append);
+    QCOMPARE(readRaw(home.dataFolder()), before);
+    QCOMPARE(QDir(home.dataFolder()).entryList({u"errorlog.txt*"_s}, QDir::Files | QDir::Hidden),
+             QStringList{u"errorlog.txt"_s});
 }
 
 TALIRO_TEST_MAIN(ErrorLogTest)
