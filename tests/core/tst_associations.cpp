@@ -3,6 +3,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Registry.h"
 #include "tests/common/FileBytes.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
@@ -58,6 +59,8 @@ private slots:
     void writesTypedValues();
     void readsMissingValueAsEmpty();
     void handOverFileIsReadOnce();
+    void refusedWriteKeepsTheUrlFile_data();
+    void refusedWriteKeepsTheUrlFile();
     void desktopFileValidates_data();
     void desktopFileValidates();
     void desktopFileRefusesLineBreak();
@@ -121,6 +124,32 @@ void AssociationsTest::handOverFileIsReadOnce()
     // A URL that looks like a switch stays a URL.
     QVERIFY(WriteTempUrlFile(QStringLiteral("-lockapp")));
     QCOMPARE(ReadTempUrlFile(), QStringLiteral("-lockapp"));
+}
+
+void AssociationsTest::refusedWriteKeepsTheUrlFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("start.url") << QStringLiteral("start.url");
+    QTest::newRow("temp.url") << QStringLiteral("temp.url");
+}
+
+void AssociationsTest::refusedWriteKeepsTheUrlFile()
+{
+    QFETCH(QString, name);
+    const auto writeUrl = name == u"start.url" ? &WriteStartUrlFile : &WriteTempUrlFile;
+    const QString path = Platform::dataPath(name);
+    QVERIFY(writeUrl(QStringLiteral("http://earlier.example/")));
+
+    bool written = true;
+    {
+        // The disk takes a few bytes of the new file, then no more.
+        const FileSizeLimit limit(8);
+        written = writeUrl(QStringLiteral("http://later.example/a/longer/address"));
+    }
+    QVERIFY(!written);
+    QCOMPARE(readFile(path), QStringLiteral("http://earlier.example/"));
+    QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    QCOMPARE(QFileInfo(path).dir().entryList({name + u'*'}, QDir::Files | QDir::Hidden), QStringList{name});
 }
 
 void AssociationsTest::desktopFileValidates_data()
