@@ -88,7 +88,11 @@ QString freshFolder()
     if (!::mkdtemp(name.data()))
         return {};
     const QString made = QFile::decodeName(name);
-    return AtomicFile::write(recordPath(), name + '\n') == 0 ? made : QString();
+    if (AtomicFile::write(recordPath(), name + '\n') == 0)
+        return made;
+    // An unrecorded folder would never be found again.
+    ::rmdir(name.constData());
+    return {};
 }
 
 bool ownedByUser(const QString &path)
