@@ -39,6 +39,8 @@ private slots:
     void startRemovesOnlyKilledWritesTemporaries_data();
     void startRemovesOnlyKilledWritesTemporaries();
     void writeReplacesWholeOrSaysWhyNot();
+    void sharedNewFileTakesTheUmasksMode_data();
+    void sharedNewFileTakesTheUmasksMode();
 };
 
 void AtomicFileTest::startRemovesOnlyKilledWritesTemporaries_data()
@@ -98,6 +100,38 @@ void AtomicFileTest::writeReplacesWholeOrSaysWhyNot()
         QCOMPARE(file.readAll(), QByteArray("new"));
     }
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{u"fresh.tal"_s, u"shared.tal"_s}));
+}
+
+void AtomicFileTest::sharedNewFileTakesTheUmasksMode_data()
+{
+    QTest::addColumn<unsigned>("mask");
+    QTest::addColumn<unsigned>("mode");
+    QTest::newRow("022") << 022u << 0644u;
+    QTest::newRow("027") << 027u << 0640u;
+    QTest::newRow("077") << 077u << 0600u;
+}
+
+// A file shared with others (a download, a desktop file) is made as open()
+// makes one; a file it replaces keeps its own mode.
+void AtomicFileTest::sharedNewFileTakesTheUmasksMode()
+{
+    QFETCH(unsigned, mask);
+    QFETCH(unsigned, mode);
+    QTemporaryDir folder;
+    const QString fresh = folder.filePath(u"fresh.html"_s);
+    const QString kept = folder.filePath(u"kept.html"_s);
+    QVERIFY(Plant(kept, "old"));
+    QVERIFY(::chmod(QFile::encodeName(kept).constData(), 0604) == 0);
+
+    const mode_t old = ::umask(mask);
+    const int freshError = AtomicFile::write(fresh, "new", AtomicFile::NewFile::Shared);
+    const int keptError = AtomicFile::write(kept, "new", AtomicFile::NewFile::Shared);
+    ::umask(old);
+
+    QCOMPARE(freshError, 0);
+    QCOMPARE(keptError, 0);
+    QCOMPARE(ModeOf(fresh), mode);
+    QCOMPARE(ModeOf(kept), 0604u);
 }
 
 TALIRO_TEST_GUILESS_MAIN(AtomicFileTest)
