@@ -608,7 +608,6 @@ void CHtmlAnimateBar::InstallFiles()
     for (const auto &[name, side] : kPages) {
         if (QFileInfo::exists(folder + name))
             continue;
-        Platform::AtomicFile::write(folder + name, QByteArray(page).replace("@SIDE@", QByteArray::number(side)),
-                                    Platform::AtomicFile::NewFile::Shared);
+        Platform::AtomicFile::write(folder + name, QByteArray(page).replace("@SIDE@", QByteArray::number(side)));
     }
 }

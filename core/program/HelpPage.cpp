@@ -34,7 +34,7 @@ void putInPlace(const QString &path)
         qCWarning(lcHelpPage, "cannot make the folder of the help page %s", qPrintable(path));
         return;
     }
-    if (const int error = Platform::AtomicFile::write(path, shipped, Platform::AtomicFile::NewFile::Shared))
+    if (const int error = Platform::AtomicFile::write(path, shipped))
         qCWarning(lcHelpPage, "cannot write the help page %s: %s", qPrintable(path), std::strerror(error));
 }
 
