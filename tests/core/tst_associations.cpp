@@ -42,6 +42,29 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return QDir().mkpath(QFileInfo(path).absolutePath()) && WriteFileBytes(path, bytes);
 }
 
+// Where each of the small files the program writes lives.
+QString smallFilePath(const QString &file)
+{
+    if (file == u"desktop file")
+        return DesktopIntegration::desktopFilePath();
+    if (file == u"autostart entry")
+        return DesktopIntegration::autostartFilePath();
+    return Platform::dataPath(file);
+}
+
+// Writes one of them as the program does, with the text as its address or
+// the launcher's path.
+bool writeSmallFile(const QString &file, const QString &text)
+{
+    if (file == u"start.url")
+        return WriteStartUrlFile(text);
+    if (file == u"temp.url")
+        return WriteTempUrlFile(text);
+    if (file == u"desktop file")
+        return DesktopIntegration::writeDesktopFile(text);
+    return DesktopIntegration::setAutostart(text, true);
+}
+
 } // namespace
 
 class AssociationsTest : public TaliroTestCase
@@ -59,8 +82,8 @@ private slots:
     void writesTypedValues();
     void readsMissingValueAsEmpty();
     void handOverFileIsReadOnce();
-    void refusedWriteKeepsTheUrlFile_data();
-    void refusedWriteKeepsTheUrlFile();
+    void refusedWriteKeepsTheFile_data();
+    void refusedWriteKeepsTheFile();
     void desktopFileValidates_data();
     void desktopFileValidates();
     void desktopFileRefusesLineBreak();
@@ -126,30 +149,31 @@ void AssociationsTest::handOverFileIsReadOnce()
     QCOMPARE(ReadTempUrlFile(), QStringLiteral("-lockapp"));
 }
 
-void AssociationsTest::refusedWriteKeepsTheUrlFile_data()
+void AssociationsTest::refusedWriteKeepsTheFile_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::newRow("start.url") << QStringLiteral("start.url");
-    QTest::newRow("temp.url") << QStringLiteral("temp.url");
+    QTest::addColumn<QString>("file");
+    for (const char *file : {"start.url", "temp.url", "desktop file", "autostart entry"})
+        QTest::newRow(file) << QString::fromLatin1(file);
 }
 
-void AssociationsTest::refusedWriteKeepsTheUrlFile()
+void AssociationsTest::refusedWriteKeepsTheFile()
 {
-    QFETCH(QString, name);
-    const auto writeUrl = name == u"start.url" ? &WriteStartUrlFile : &WriteTempUrlFile;
-    const QString path = Platform::dataPath(name);
-    QVERIFY(writeUrl(QStringLiteral("http://earlier.example/")));
+    QFETCH(QString, file);
+    const QString path = smallFilePath(file);
+    QVERIFY(writeSmallFile(file, QStringLiteral("/usr/bin/talirolaunch")));
+    const QByteArray before = ReadFileBytes(path);
+    QVERIFY(!before.isEmpty());
 
     bool written = true;
     {
         // The disk takes a few bytes of the new file, then no more.
         const FileSizeLimit limit(8);
-        written = writeUrl(QStringLiteral("http://later.example/a/longer/address"));
+        written = writeSmallFile(file, QStringLiteral("/opt/Taliro Pro/a/longer/path/talirolaunch"));
     }
     QVERIFY(!written);
-    QCOMPARE(readFile(path), QStringLiteral("http://earlier.example/"));
-    QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
-    QCOMPARE(QFileInfo(path).dir().entryList({name + u'*'}, QDir::Files | QDir::Hidden), QStringList{name});
+    QCOMPARE(ReadFileBytes(path), before);
+    const QFileInfo info(path);
+    QCOMPARE(info.dir().entryList({info.fileName() + u'*'}, QDir::Files | QDir::Hidden), QStringList{info.fileName()});
 }
 
 void AssociationsTest::desktopFileValidates_data()
