@@ -554,7 +554,9 @@ void BrowserRunTest::startThatCannotGoOnEndsBoth()
         QCOMPARE(plainDatabases().isEmpty(), from == 1);
         QCOMPARE(::kill(pid_t(starts.last()), SIGTERM), 0);
     }
-    QVERIFY2(launcher->waitForFinished(60000), qPrintable(browserLog()));
+    // The launcher waits up to its end's limit for the browser to go, which
+    // a loaded two-core machine's engine can take most of.
+    QVERIFY2(launcher->waitForFinished(120000), qPrintable(browserLog()));
     QCOMPARE(launcher->exitStatus(), QProcess::NormalExit);
     QCOMPARE(launcher->exitCode(), 0);
     QVERIFY(browsers().isEmpty());
