@@ -81,7 +81,8 @@ void CIconView::ApplySilent()
 
 void CIconView::HaltAnimations()
 {
-    if (!Page())
+    // A discarded page (a bar at rest) runs no script.
+    if (!Page() || !Page()->TakesScripts())
         return;
     // Engine work-around (Qt WebEngine 6.4): the engine has no call that stops
     // animated pictures. A canvas shows the picture's first frame, which is what
@@ -332,7 +333,7 @@ void CIconView::RequestSiteIcon()
 void CIconView::CollectFrameTargets()
 {
     m_targets.Reset();
-    if (!Page())
+    if (!Page() || !Page()->TakesScripts())
         return;
     // The page's own links and those of its frames that the page may read;
     // hrefs as the page resolves them.
