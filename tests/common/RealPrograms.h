@@ -43,8 +43,6 @@ public:
     // and a working folder given is the launcher's.
     QProcess *startLauncher(const QStringList &arguments = {}, const QString &taliroHome = {},
                             const QString &workingFolder = {});
-    // Variables the launchers started from now on get, and their browsers with them.
-    void setExtraEnvironment(const QProcessEnvironment &extra) { m_extra = extra; }
     const std::vector<std::unique_ptr<QProcess>> &launchers() const { return m_launchers; }
     void forgetLaunchers() { m_launchers.clear(); }
 

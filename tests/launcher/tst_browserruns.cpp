@@ -60,6 +60,9 @@ private:
     void closeBrowserAndLaunchers();
     // A first run that leaves the databases and their backups at rest.
     void runOnceToRest();
+    // The second start's browser, the only one, has shown the visited page
+    // and its visit has reached the history.
+    void waitForVisit(const LocalHttpServer &server);
     void checkNothingLostOrLeftPlain();
     QHash<QString, QByteArray> atRestDigests() const;
     QStringList plainDatabases() const;
@@ -111,6 +114,16 @@ void BrowserRunTest::runOnceToRest()
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(data(u"db-bk"_s)).isDir(), 30000);
     closeBrowserAndLaunchers();
     m_programs->forgetLaunchers();
+}
+
+void BrowserRunTest::waitForVisit(const LocalHttpServer &server)
+{
+    QVERIFY2(waitForBuilds(2), qPrintable(browserLog()));
+    QTRY_VERIFY_WITH_TIMEOUT(!server.requestsFor("/visited.png").isEmpty(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(plainDatabases(), QStringList(), 30000);
+    // The visit reaches the history once the page has loaded.
+    QTest::qWait(1000);
+    QCOMPARE(browsers().size(), 1);
 }
 
 void BrowserRunTest::closeBrowserAndLaunchers()
@@ -299,13 +312,10 @@ void BrowserRunTest::endedLauncherLeavesEverythingAtRest()
         return;
 
     QProcess *launcher = startLauncher({visited});
-    QVERIFY2(waitForBuilds(2), qPrintable(browserLog()));
-    QTRY_VERIFY_WITH_TIMEOUT(!server.requestsFor("/visited.png").isEmpty(), 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(plainDatabases(), QStringList(), 30000);
-    // The visit reaches the history once the page has loaded.
-    QTest::qWait(1000);
+    waitForVisit(server);
+    if (QTest::currentTestFailed())
+        return;
     const QList<qint64> running = browsers();
-    QCOMPARE(running.size(), 1);
 
     QCOMPARE(::kill(pid_t(launcher->processId()), SIGTERM), 0);
     if (browserToo)
@@ -358,15 +368,8 @@ void BrowserRunTest::closeOnARefusingDiskKeepsTheSavedStateAndTells()
     QVERIFY(atRestText(CDatabaseManager::History).contains(saved));
 
     const QString full = m_programs->home().path() + u"/disk-full"_s;
-    QProcessEnvironment refusing;
-    refusing.insert(u"LD_PRELOAD"_s, QStringLiteral(TALIRO_FAIL_AT_WRITE_LIBRARY));
-    refusing.insert(u"TALIRO_FAIL_AT_WRITE"_s, u"1"_s);
-    refusing.insert(u"TALIRO_FAIL_WRITE_PATH"_s, m_programs->home().dataFolder() + u'/');
-    refusing.insert(u"TALIRO_FAIL_WRITE_ERROR"_s, error);
-    if (bytesOnly)
-        refusing.insert(u"TALIRO_FAIL_WRITE_BYTES_ONLY"_s, u"1"_s);
-    refusing.insert(u"TALIRO_FAIL_WRITE_WHILE"_s, full);
-    m_programs->setExtraEnvironment(refusing);
+    m_programs->setEnvironment(
+        RefusingEnvironment({m_programs->home().dataFolder() + u'/', error, 1, full, bytesOnly}, QProcessEnvironment()));
     startLauncher({server.url(u"/unsaved"_s).toString()});
     QVERIFY2(waitForBuilds(2), qPrintable(browserLog()));
     QTRY_VERIFY_WITH_TIMEOUT(!server.requestsFor("/unsaved.png").isEmpty(), 30000);
@@ -381,7 +384,7 @@ void BrowserRunTest::closeOnARefusingDiskKeepsTheSavedStateAndTells()
         QVERIFY2(QFileInfo(data(plain)).size() > 0, qPrintable(plain + u" was left empty"_s));
 
     QVERIFY(QFile::remove(full));
-    m_programs->setExtraEnvironment({});
+    m_programs->setEnvironment({});
     startLauncher();
     QVERIFY2(waitForBuilds(3), qPrintable(browserLog()));
     const QString log = browserLog();
@@ -407,19 +410,12 @@ void BrowserRunTest::browserLeftAloneTellsWhatStayedPlain()
         return;
 
     const QString full = m_programs->home().path() + u"/disk-full"_s;
-    QProcessEnvironment refusing;
-    refusing.insert(u"LD_PRELOAD"_s, QStringLiteral(TALIRO_FAIL_AT_WRITE_LIBRARY));
-    refusing.insert(u"TALIRO_FAIL_AT_WRITE"_s, u"1"_s);
-    refusing.insert(u"TALIRO_FAIL_WRITE_PATH"_s, u"/.ossaril-"_s);
-    refusing.insert(u"TALIRO_FAIL_WRITE_WHILE"_s, full);
-    m_programs->setExtraEnvironment(refusing);
+    m_programs->setEnvironment(RefusingEnvironment({u"/.ossaril-"_s, u"ENOSPC"_s, 1, full}, QProcessEnvironment()));
     QProcess *launcher = startLauncher({visited});
-    QVERIFY2(waitForBuilds(2), qPrintable(browserLog()));
-    QTRY_VERIFY_WITH_TIMEOUT(!server.requestsFor("/visited.png").isEmpty(), 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(plainDatabases(), QStringList(), 30000);
-    QTest::qWait(1000);
+    waitForVisit(server);
+    if (QTest::currentTestFailed())
+        return;
     const QList<qint64> running = browsers();
-    QCOMPARE(running.size(), 1);
     launcher->kill();
     QVERIFY(launcher->waitForFinished());
     QVERIFY(WriteFileBytes(full, "full"));
@@ -428,7 +424,7 @@ void BrowserRunTest::browserLeftAloneTellsWhatStayedPlain()
     QVERIFY(!plainDatabases().isEmpty());
 
     QVERIFY(QFile::remove(full));
-    m_programs->setExtraEnvironment({});
+    m_programs->setEnvironment({});
     m_programs->forgetLaunchers();
     startLauncher();
     QVERIFY2(waitForBuilds(3), qPrintable(browserLog()));
