@@ -39,6 +39,8 @@ public:
         std::fflush(stdout);
     }
 
+    double OursMedian() const { return Median(m_ours); }
+
     static double Median(std::vector<double> values)
     {
         if (values.empty())

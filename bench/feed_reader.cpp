@@ -3,18 +3,20 @@
 // hold, against a plain QXmlStreamReader pass over the same text. Two kinds
 // of feed: small items with a title, a link and a description, and empty
 // "<item/>" elements, the most items a text of that size can hold.
-// Prints the median of each with N and the smallest and largest, and how
-// much each size costs against the one ten times smaller.
-// Goal: time grows linearly with the size (about 10x a step), and a 4 MB
-// feed of small items is read well under a second.
+// Arms alternate in every round; for each feed it prints the medians with
+// the median and the range of the per-round ratios (reader / stream pass)
+// and N, and how much each size costs against the one ten times smaller.
+// Goal: time grows linearly with the size (about 10x a step), a 4 MB feed
+// of small items is read well under a second, within 1.5x the stream pass.
+// Options: --rounds N (default 7).
 
+#include "bench/RoundStats.h"
 #include "core/net/DownloadUrlToFile.h"
 #include "core/stores/feeds/CRSSObject.h"
 #include "core/stores/feeds/FeedText.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTextStream>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -23,7 +25,7 @@
 
 namespace {
 
-constexpr int kRuns = 5;
+constexpr int kRounds = 7;
 
 QString smallItem(int i)
 {
@@ -62,23 +64,6 @@ double Milliseconds(const std::function<void()> &work)
     return timer.nsecsElapsed() / 1e6;
 }
 
-struct Runs
-{
-    std::vector<double> times;
-    double median() const
-    {
-        std::vector<double> sorted = times;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    }
-};
-
-QString Summary(const Runs &runs)
-{
-    const auto [low, high] = std::minmax_element(runs.times.begin(), runs.times.end());
-    return QStringLiteral("%1 ms (%2-%3)").arg(runs.median(), 0, 'f', 2).arg(*low, 0, 'f', 2).arg(*high, 0, 'f', 2);
-}
-
 qsizetype ReadFeed(const QString &feed)
 {
     CRSSObject::CChannel channel;
@@ -102,7 +87,7 @@ qsizetype StreamPass(const QString &feed)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
+    const int rounds = RoundsArgument(argc, argv, kRounds);
     const qsizetype limit = TalServer::DownloadTextLimit;
     const std::vector<qsizetype> sizes{limit / 100, limit / 10, limit};
     const std::vector<std::pair<QString, std::function<QString(int)>>> kinds{{QStringLiteral("small items"), smallItem},
@@ -112,22 +97,26 @@ int main(int argc, char *argv[])
         for (const qsizetype size : sizes) {
             // Characters of plain ASCII: the text's size is the fetched size.
             const QString feed = Feed(size, item);
-            Runs reader;
-            Runs stream;
+            RoundStats stats;
             qsizetype items = 0;
-            for (int run = 0; run < kRuns; ++run) {
-                reader.times.push_back(Milliseconds([&] { items = ReadFeed(feed); }));
-                stream.times.push_back(Milliseconds([&] { StreamPass(feed); }));
+            for (int round = 0; round < rounds; ++round) {
+                // The arm that goes first turns each round, so the heap's state hits both.
+                double reader = 0;
+                double stream = 0;
+                if (round % 2 == 0) {
+                    reader = Milliseconds([&] { items = ReadFeed(feed); });
+                    stream = Milliseconds([&] { StreamPass(feed); });
+                } else {
+                    stream = Milliseconds([&] { StreamPass(feed); });
+                    reader = Milliseconds([&] { items = ReadFeed(feed); });
+                }
+                stats.Add(reader, stream);
             }
-            out << kind << ", " << feed.size() / 1024 << " KB, " << items << " items read: reader " << Summary(reader)
-                << ", stream pass " << Summary(stream) << ", reader/stream "
-                << QString::number(reader.median() / stream.median(), 'f', 1) << "x";
+            const QByteArray what = QStringLiteral("%1, %2 KB, %3 items").arg(kind).arg(feed.size() / 1024).arg(items).toUtf8();
+            stats.Print(what);
             if (previous > 0)
-                out << ", against the size ten times smaller " << QString::number(reader.median() / previous, 'f', 1)
-                    << "x";
-            out << ", N " << kRuns << " (medians, smallest-largest)\n";
-            out.flush();
-            previous = reader.median();
+                std::printf("%-34s against the size ten times smaller %.1fx\n", what.constData(), stats.OursMedian() / previous);
+            previous = stats.OursMedian();
         }
     }
     return 0;
