@@ -33,7 +33,9 @@
 //               subscriptions (on the bench's own server), against the empty start
 //   big close   with close also wanted, every start of bigdb and bigfav (and
 //               their empty start) settles and is closed as the close round
-//               does, timed against the close of the empty start
+//               does, timed against the close of the empty start; each big
+//               start gets its grown files anew, synced to the disk as a
+//               person's files are long before their next close
 // Every round runs every variant once, in an order that turns each round, so
 // load on the machine hits all of them; each figure is the median of the
 // per-round ratios to the bare comparator (or to the empty start), with N
@@ -828,6 +830,16 @@ bool growDatabase(CCryptoInterface &crypto, const QString &dataFolder, const QSt
     return done && QFile::copy(atRest, atRest + BigCopySuffix);
 }
 
+// The copy on the disk as well as in the page cache: a file a person's
+// launcher wrote was synced long before its next close, whereas the bench's
+// fresh copy left the close's first sync of it (the journal's append) to
+// write 37 MB of the bench's own making.
+bool syncFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && ::fsync(file.handle()) == 0;
+}
+
 // A start trims what it loads (the typed list to its length, the history to
 // its days) and saves it at exit: each big start gets the grown file again.
 bool restoreDatabase(const QString &dataFolder, const QString &name)
@@ -835,7 +847,7 @@ bool restoreDatabase(const QString &dataFolder, const QString &name)
     const QString atRest = dataFolder + QLatin1Char('/') + name;
     QFile::remove(atRest + QStringLiteral(".taldb"));
     QFile::remove(atRest);
-    return QFile::copy(atRest + BigCopySuffix, atRest);
+    return QFile::copy(atRest + BigCopySuffix, atRest) && syncFile(atRest);
 }
 
 // --- the benchmark ----------------------------------------------------------------------
