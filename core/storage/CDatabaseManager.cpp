@@ -10,6 +10,7 @@
 #include "core/stores/typed/StoredAddressList.h"
 
 #include "core/text/TextIds.h"
+#include "core/windows/MainFrameState.h"
 #include "platform/DataFolder.h"
 
 #include <QDir>
@@ -1059,6 +1060,10 @@ void CDatabaseManager::RememberWritten(int type, const std::optional<FileStamp> 
 {
     if (type == Lang)
         return;
+    // The lines as last written may be the last holders of 100,000 texts a
+    // close has just replaced: they go with the process.
+    if (IsAppExiting())
+        LeaveToProcessEnd(m_written[type]);
     const XmlObj::Lines &lines = std::as_const(m_streams[type]).GetLines();
     m_written[type] = Written{LinesSnapshot(lines.GetList()), lines.Revision(), file};
     m_refusedSaves.remove(type);

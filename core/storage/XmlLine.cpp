@@ -1,7 +1,9 @@
 #include "core/storage/XmlLine.h"
 
+#include "core/program/LeftToProcessEnd.h"
 #include "core/storage/XmlSectionLines.h"
 #include "core/text/TalUtil.h"
+#include "core/windows/MainFrameState.h"
 
 namespace XmlObj {
 
@@ -42,7 +44,8 @@ qsizetype FindItemEnd(QStringView text, qsizetype from)
     return -1;
 }
 
-QString TrimLeft(const QString &text)
+// A view, not a copy: a section's walk made one of each of 100,000 lines.
+QStringView TrimLeft(QStringView text)
 {
     qsizetype start = 0;
     while (start < text.size() && text.at(start).isSpace())
@@ -119,15 +122,20 @@ bool ReplaceXmlSection(const QString &beginTag, const QString &endTag, const QSt
         return false;
 
     const QString closing = ClosingPrefix(itemPrefix);
+    std::list<QString> replaced;
     for (auto it = std::next(begin); it != lines.end();) {
-        const QString trimmed = TrimLeft(*it);
+        const QStringView trimmed = TrimLeft(*it);
         if (trimmed.startsWith(endTag))
             break;
         if (trimmed.startsWith(itemPrefix) || trimmed.startsWith(closing))
-            it = lines.erase(it);
+            replaced.splice(replaced.end(), lines, it++);
         else
             ++it;
     }
+    // Freed line by line, the 100,000 lines of a long section a close cuts
+    // short cost it milliseconds the system takes back at once.
+    if (IsAppExiting())
+        LeaveToProcessEnd(replaced);
 
     const QString indent = begin->left(tagAt) + QLatin1Char('\t');
     const auto where = std::next(begin);

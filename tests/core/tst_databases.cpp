@@ -6,6 +6,7 @@
 #include "core/storage/FileStamp.h"
 #include "core/storage/PlainDatabases.h"
 #include "core/text/TextIds.h"
+#include "core/windows/MainFrameState.h"
 #include "platform/DataFolder.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/FileSizeLimit.h"
@@ -14,6 +15,7 @@
 #include "tests/common/TestProgram.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
 
@@ -140,6 +142,8 @@ private slots:
     void saveFlagsAndNumbers();
     void onlyAChangedDatabaseIsWrittenAgain_data();
     void onlyAChangedDatabaseIsWrittenAgain();
+    void linesReplacedSinceTheLastWriteGoWithTheProcessAtTheClose_data();
+    void linesReplacedSinceTheLastWriteGoWithTheProcessAtTheClose();
     void aChangeAfterASaveIsWrittenWhateverItsRoad_data();
     void aChangeAfterASaveIsWrittenWhateverItsRoad();
     void historyWrittenInBackgroundGoesAtRestWhole_data();
@@ -866,6 +870,37 @@ void DatabasesTest::onlyAChangedDatabaseIsWrittenAgain_data()
 
 // What a save leaves on disk for a database loaded at the start and changed
 // (or not) since, and what the next start reads.
+void DatabasesTest::linesReplacedSinceTheLastWriteGoWithTheProcessAtTheClose_data()
+{
+    QTest::addColumn<bool>("exiting");
+    QTest::newRow("during the run: freed") << false;
+    QTest::newRow("at the close: left to the process's end") << true;
+}
+
+// The lines as last written may be all that holds the texts a close has
+// replaced (the typed list cut from 100,000 lines): at the close they are
+// not freed one by one. The save itself is the same.
+void DatabasesTest::linesReplacedSinceTheLastWriteGoWithTheProcessAtTheClose()
+{
+    QFETCH(bool, exiting);
+    TestHome home;
+    {
+        Setup first;
+        QVERIFY(first.manager.InitDatabases());
+    }
+    Setup s;
+    QVERIFY(s.manager.InitDatabases());
+    std::list<QString> &lines = s.manager.GetDatabase(CDatabaseManager::Favorites)->GetList();
+    const QString replaced = lines.front();
+    lines.front()[lines.front().indexOf(QLatin1Char('"')) + 1] = QLatin1Char('X');
+    QVERIFY(!replaced.isDetached());
+    SetAppExiting(exiting);
+    const auto running = qScopeGuard([] { SetAppExiting(false); });
+    QVERIFY(s.manager.SaveDatabase(CDatabaseManager::Favorites, true));
+    QCOMPARE(ReadFileBytes(s.manager.GetPath(CDatabaseManager::Favorites)), FileLines(ListOf(lines)));
+    QCOMPARE(replaced.isDetached(), !exiting);
+}
+
 void DatabasesTest::onlyAChangedDatabaseIsWrittenAgain()
 {
     QFETCH(QString, change);

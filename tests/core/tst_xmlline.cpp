@@ -2,11 +2,13 @@
 #include "core/storage/CXmlFileStream.h"
 #include "core/storage/IXmlParser.h"
 #include "core/storage/XmlLine.h"
+#include "core/windows/MainFrameState.h"
 #include "tests/common/LinesText.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace XmlObj;
@@ -78,6 +80,8 @@ private slots:
     void readSection();
     void replaceSection_data();
     void replaceSection();
+    void replacedLinesGoWithTheProcessAtTheClose_data();
+    void replacedLinesGoWithTheProcessAtTheClose();
     void parserRoundTripsItsSection();
     void parserSaveNeverAddsSection();
     void walkSectionFollowsTagPath_data();
@@ -236,6 +240,29 @@ void XmlLineTest::replaceSection()
     const Lines items = LinesOf(QStringLiteral("<n1/>|<n2/>"));
     QCOMPARE(ReplaceXmlSection(QStringLiteral("<s>"), QStringLiteral("</s>"), prefix, &items, &doc), replaced);
     QCOMPARE(TextOf(doc), result);
+}
+
+void XmlLineTest::replacedLinesGoWithTheProcessAtTheClose_data()
+{
+    QTest::addColumn<bool>("exiting");
+    QTest::newRow("during the run: freed") << false;
+    QTest::newRow("at the close: left to the process's end") << true;
+}
+
+// A close that cuts a long section short does not free its lines one by
+// one: a copy of a replaced line is still shared with the kept one.
+void XmlLineTest::replacedLinesGoWithTheProcessAtTheClose()
+{
+    QFETCH(bool, exiting);
+    Lines doc = LinesOf(QStringLiteral("<s>|\t<obj a/>|\t<obj b/>|</s>"));
+    const QString replaced = *std::next(doc.GetList().begin());
+    QVERIFY(!replaced.isDetached());
+    SetAppExiting(exiting);
+    const auto running = qScopeGuard([] { SetAppExiting(false); });
+    const Lines items = LinesOf(QStringLiteral("<obj n/>"));
+    QVERIFY(ReplaceXmlSection(QStringLiteral("<s>"), QStringLiteral("</s>"), QStringLiteral("<obj"), &items, &doc));
+    QCOMPARE(TextOf(doc), QStringLiteral("<s>|\t<obj n/>|</s>"));
+    QCOMPARE(replaced.isDetached(), !exiting);
 }
 
 void XmlLineTest::parserRoundTripsItsSection()
