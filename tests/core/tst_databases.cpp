@@ -868,8 +868,6 @@ void DatabasesTest::onlyAChangedDatabaseIsWrittenAgain_data()
     QTest::newRow("put at rest, then a line added") << QStringLiteral("at rest, add") << true;
 }
 
-// What a save leaves on disk for a database loaded at the start and changed
-// (or not) since, and what the next start reads.
 void DatabasesTest::linesReplacedSinceTheLastWriteGoWithTheProcessAtTheClose_data()
 {
     QTest::addColumn<bool>("exiting");
@@ -901,6 +899,8 @@ void DatabasesTest::linesReplacedSinceTheLastWriteGoWithTheProcessAtTheClose()
     QCOMPARE(replaced.isDetached(), !exiting);
 }
 
+// What a save leaves on disk for a database loaded at the start and changed
+// (or not) since, and what the next start reads.
 void DatabasesTest::onlyAChangedDatabaseIsWrittenAgain()
 {
     QFETCH(QString, change);
