@@ -37,8 +37,12 @@ CAutoHidePanel::CAutoHidePanel(QWidget *parent) : QDockWidget(parent)
     connect(this, &QDockWidget::dockLocationChanged, this, [this] {
         UpdateRestoreSize();
         QMetaObject::invokeMethod(this, &CAutoHidePanel::TakeOwnLine, Qt::QueuedConnection);
+        FollowCheck();
     });
-    connect(this, &QDockWidget::topLevelChanged, this, [this] { UpdateRestoreSize(); });
+    connect(this, &QDockWidget::topLevelChanged, this, [this] {
+        UpdateRestoreSize();
+        FollowCheck();
+    });
     m_caption->Refresh();
 }
 
@@ -60,6 +64,7 @@ QColor CAutoHidePanel::StripColour(const QPalette &palette)
 void CAutoHidePanel::SetProbe(const Probe &probe)
 {
     m_probe = probe;
+    FollowCheck();
 }
 
 void CAutoHidePanel::SetDefaultSizes(int height, int width)
@@ -72,6 +77,7 @@ void CAutoHidePanel::SetAutoHide(bool on)
 {
     m_autoHide = on;
     m_caption->Refresh();
+    FollowCheck();
 }
 
 bool CAutoHidePanel::PointerInside() const
@@ -167,9 +173,39 @@ void CAutoHidePanel::InitAutoHide(bool enable, quintptr timerId, const QSize &ho
     StartTimer(false);
     m_timerId = timerId;
     m_timerEnabled = enable;
-    StartTimer(enable);
+    if (enable)
+        createHandle();
+    FollowCheck();
     ApplyDockedSize();
     m_caption->Refresh();
+}
+
+// Whether a tick could change anything now; what else could (showing, the
+// pointer, a fold, the pin, a move) calls FollowCheck.
+bool CAutoHidePanel::NeedsCheck() const
+{
+    if (!m_timerEnabled || m_probe.ticksByHand || !isVisible())
+        return false;
+    if (isFloating())
+        return true;
+    // Enter and leave events tell when the pointer moves; a probe's pointer
+    // can move unseen, so each of its states is watched.
+    const bool pointerFollowed = !m_probe.pointerInside;
+    if (m_collapsed)
+        return !pointerFollowed || PointerInside() || GetDockSide() != m_dockSideAtChange;
+    return m_autoHide && (!pointerFollowed || !PointerInside());
+}
+
+void CAutoHidePanel::FollowCheck()
+{
+    const bool needed = NeedsCheck();
+    if (needed == m_checking)
+        return;
+    // A check that stops drops a change it was counting towards, as its
+    // next tick would have.
+    if (!needed)
+        m_ticks = 0;
+    StartTimer(needed);
 }
 
 void CAutoHidePanel::StartTimer(bool start)
@@ -177,10 +213,11 @@ void CAutoHidePanel::StartTimer(bool start)
     if (!start) {
         if (m_timerId && handle())
             Messenger::killTimer(handle(), m_timerId);
+        m_checking = false;
         return;
     }
     createHandle();
-    Messenger::setTimer(handle(), m_timerId, TickMs);
+    m_checking = Messenger::setTimer(handle(), m_timerId, TickMs);
 }
 
 void CAutoHidePanel::DestroyWindow()
@@ -224,6 +261,7 @@ void CAutoHidePanel::ChangeFold(bool hide, bool animate, int delay)
     m_caption->Refresh();
     update();
     NotifyFrame();
+    FollowCheck();
 }
 
 void CAutoHidePanel::Collapse()
@@ -394,6 +432,7 @@ void CAutoHidePanel::ClickPin()
         m_autoHide = false;
     }
     m_caption->Refresh();
+    FollowCheck();
 }
 
 void CAutoHidePanel::OnHideButton()
@@ -539,8 +578,10 @@ void CAutoHidePanel::BringFrameForward()
 LResult CAutoHidePanel::messageProc(quint32 msg, WParam wParam, LParam)
 {
     if (msg == Platform::TimerMessage) {
-        if (wParam == m_timerId && m_timerEnabled)
+        if (wParam == m_timerId && m_timerEnabled) {
             CheckAutoHide(true);
+            FollowCheck();
+        }
         return 0;
     }
     if (msg == Message::Panels::Redock) {
@@ -555,9 +596,16 @@ bool CAutoHidePanel::event(QEvent *event)
     switch (event->type()) {
     case QEvent::Enter:
         m_pointerInside = true;
+        FollowCheck();
         break;
     case QEvent::Leave:
         m_pointerInside = false;
+        FollowCheck();
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+        // Also when the frame goes to the notification area and comes back.
+        FollowCheck();
         break;
     case QEvent::MouseButtonPress: {
         const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();

@@ -20,7 +20,13 @@ class QMainWindow;
 //
 // A derived bar docks itself on its frame (setting the creating flag around
 // that), then calls InitAutoHide; from then on a 250 ms timer drives
-// collapse and expand. The rule reads the world through a Probe:
+// collapse and expand. The timer runs only while it has something to watch:
+// a shown bar that is open with auto-hide on and the pointer off it, a strip
+// with the pointer on it or docked at a new side, a floating bar. A hidden
+// bar, a strip at rest, a pinned bar and an open bar under the pointer wait
+// without it: showing, an enter or leave event, a fold, the pin or a move
+// starts it again (a probe's pointer, which moves unseen, is watched in
+// each state). The rule reads the world through a Probe:
 // - the pointer is over the bar when the bar last had an enter event without
 //   a leave event after it (pointer positions are not read, so it works on
 //   every desktop);
@@ -59,6 +65,8 @@ public:
         std::function<bool()> foreground;
         std::function<bool()> menuTracking;
         std::function<QWidget *()> focusWidget;
+        // The test gives the ticks: the bar starts no timer of its own.
+        bool ticksByHand = false;
     };
 
     explicit CAutoHidePanel(QWidget *parent = nullptr);
@@ -103,6 +111,8 @@ public:
     void SetAutoHide(bool on);
     bool IsCollapsed() const { return m_collapsed; }
     bool IsTimerEnabled() const { return m_timerEnabled; }
+    // The check's timer runs now.
+    bool IsChecking() const { return m_checking; }
     bool IsPinShown() const { return m_pinShown; }
     bool IsCreating() const { return m_creating; }
     void SetCreating(bool on) { m_creating = on; }
@@ -163,6 +173,8 @@ private:
     QWidget *FocusWidget() const;
     void Collapse();
     void Expand();
+    bool NeedsCheck() const;
+    void FollowCheck();
     void StartTimer(bool start);
     void Redock();
     void NotifyFrame();
@@ -192,6 +204,7 @@ private:
     int m_ticks = 0;
     int m_delay = 1;
     bool m_timerEnabled = false;
+    bool m_checking = false;
     QSize m_horzDocked{200, 100};
     QSize m_vertDocked{200, 100};
     QSize m_savedHorz{200, 100};

@@ -25,6 +25,7 @@ public:
 
     bool setTimer(quintptr id, int intervalMs);
     bool killTimer(quintptr id);
+    bool hasTimer(quintptr id) const { return m_timers.contains(id); }
 
     // Calls the receiver's procedure; an escaping exception goes to the
     // receiver's exception hook and the answer is 0.

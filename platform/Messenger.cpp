@@ -111,6 +111,12 @@ bool Messenger::killTimer(Hwnd hwnd, quintptr id)
     return delivery && delivery->killTimer(id);
 }
 
+bool Messenger::hasTimer(Hwnd hwnd, quintptr id)
+{
+    MessageDelivery *delivery = MessageTable::instance().localDelivery(hwnd);
+    return delivery && delivery->hasTimer(id);
+}
+
 void Messenger::setExceptionHandler(ExceptionHandler handler)
 {
     QMutexLocker locker(&handlerMutex);

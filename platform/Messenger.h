@@ -56,6 +56,8 @@ public:
     // an id again restarts it. Only on the window's own thread.
     static bool setTimer(Hwnd hwnd, quintptr id, int intervalMs);
     static bool killTimer(Hwnd hwnd, quintptr id);
+    // Whether the window's timer under the id runs.
+    static bool hasTimer(Hwnd hwnd, quintptr id);
 
     // Receives exceptions that escape message procedures on threads that are
     // not worker threads (the GUI thread); by default they are logged as warnings.

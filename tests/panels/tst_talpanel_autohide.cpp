@@ -18,7 +18,8 @@ constexpr quintptr TimerId = 120;
 
 // A main window with one auto-hiding bar docked on the left, whose view of
 // the world (pointer, program in front, menu, focus) the test sets. The
-// bar's own timer is stopped: the test gives the ticks.
+// test gives the ticks, unless it leaves them to the bar's own timer and the
+// pointer to enter and leave events (Stage::Timed).
 struct Stage
 {
     QMainWindow frame;
@@ -50,6 +51,7 @@ struct Stage
         probe.foreground = [this] { return foreground; };
         probe.menuTracking = [this] { return menu; };
         probe.focusWidget = [this] { return focus; };
+        probe.ticksByHand = true;
         bar->SetProbe(probe);
     }
 
@@ -60,9 +62,34 @@ struct Stage
             return false;
         bar->SetCreating(false);
         bar->InitAutoHide(true, TimerId, QSize(200, 180), QSize(250, 100));
-        Platform::Messenger::killTimer(bar->handle(), TimerId);
         Settle();
         return true;
+    }
+
+    // The bar's own ticks and the pointer by its events.
+    void Timed()
+    {
+        CAutoHidePanel::Probe probe;
+        probe.foreground = [] { return true; };
+        probe.menuTracking = [] { return false; };
+        probe.focusWidget = [] { return nullptr; };
+        bar->SetProbe(probe);
+        // The screen's pointer may rest where the frame showed.
+        Leave();
+    }
+
+    bool Checking() const { return Platform::Messenger::hasTimer(bar->handle(), TimerId); }
+
+    void Enter()
+    {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(bar, &enter);
+    }
+
+    void Leave()
+    {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(bar, &leave);
     }
 
     void Ticks(int count)
@@ -93,6 +120,10 @@ private slots:
     void activationCollapsesAgain();
     void newDockSideExpands();
     void collapsedStripHidesContent();
+    void stripAtRestHasNoTimer();
+    void hiddenOrPinnedBarHasNoTimer_data();
+    void hiddenOrPinnedBarHasNoTimer();
+    void stripDockedElsewhereExpandsByItsTimer();
 };
 
 void AutoHideTest::ticks_data()
@@ -153,13 +184,11 @@ void AutoHideTest::enterAndLeaveEvents()
     stage.bar->SetProbe(probe);
     QVERIFY(stage.bar->AutoHide(true, false, 1));
 
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QApplication::sendEvent(stage.bar, &enter);
+    stage.Enter();
     stage.Ticks(3);
     QVERIFY(!stage.bar->IsCollapsed());
 
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(stage.bar, &leave);
+    stage.Leave();
     stage.Ticks(2);
     QVERIFY(!stage.bar->IsCollapsed());
     stage.Ticks(1);
@@ -265,6 +294,79 @@ void AutoHideTest::collapsedStripHidesContent()
     stage.bar->show();
     QVERIFY(!stage.bar->IsCollapsed());
     QVERIFY(stage.content->isVisible());
+}
+
+// The strip waits for the pointer without a timer; the pointer coming
+// brings the bar out by the timer's ticks and leaving folds it again.
+void AutoHideTest::stripAtRestHasNoTimer()
+{
+    Stage stage;
+    QVERIFY(stage.Start());
+    stage.Timed();
+    QVERIFY(stage.Checking());
+    QTRY_VERIFY(stage.bar->IsCollapsed());
+    QVERIFY(!stage.Checking());
+
+    stage.Enter();
+    QVERIFY(stage.Checking());
+    QTRY_VERIFY(!stage.bar->IsCollapsed());
+    // Open under the pointer: nothing to watch until it leaves.
+    QVERIFY(!stage.Checking());
+
+    stage.Leave();
+    QVERIFY(stage.Checking());
+    QTRY_VERIFY(stage.bar->IsCollapsed());
+    QVERIFY(!stage.Checking());
+    // The pointer passing over the strip and away before it came out.
+    stage.Enter();
+    stage.Leave();
+    QVERIFY(!stage.Checking());
+    QVERIFY(stage.bar->IsCollapsed());
+    QCOMPARE(stage.bar->Ticks(), 0);
+}
+
+void AutoHideTest::hiddenOrPinnedBarHasNoTimer_data()
+{
+    QTest::addColumn<bool>("pinned");
+    QTest::newRow("hidden") << false;
+    QTest::newRow("pinned open") << true;
+}
+
+void AutoHideTest::hiddenOrPinnedBarHasNoTimer()
+{
+    QFETCH(bool, pinned);
+
+    Stage stage;
+    QVERIFY(stage.Start());
+    stage.Timed();
+    QVERIFY(stage.Checking());
+    if (pinned)
+        stage.bar->ClickPin();
+    else
+        stage.bar->hide();
+    QVERIFY(!stage.Checking());
+    QVERIFY(!stage.bar->IsCollapsed());
+
+    if (pinned)
+        stage.bar->ClickPin();
+    else
+        stage.bar->show();
+    stage.Leave();
+    QVERIFY(stage.Checking());
+    QTRY_VERIFY(stage.bar->IsCollapsed());
+    QVERIFY(!stage.Checking());
+}
+
+void AutoHideTest::stripDockedElsewhereExpandsByItsTimer()
+{
+    Stage stage;
+    QVERIFY(stage.Start());
+    stage.Timed();
+    QVERIFY(stage.bar->AutoHide(true, false, 1));
+    QVERIFY(!stage.Checking());
+    stage.frame.addDockWidget(Qt::RightDockWidgetArea, stage.bar);
+    QTRY_VERIFY(!stage.bar->IsCollapsed());
+    QCOMPARE(stage.bar->DockSideAtChange(), quint32(CAutoHidePanel::DockRight));
 }
 
 TALIRO_TEST_MAIN(AutoHideTest)
