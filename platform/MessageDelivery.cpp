@@ -20,6 +20,7 @@ void MessageDelivery::dispose()
     for (const int timerId : std::as_const(m_timers))
         QObject::killTimer(timerId);
     m_timers.clear();
+    m_intervals.clear();
     if (m_busy > 0)
         deleteLater();
     else
@@ -35,6 +36,7 @@ bool MessageDelivery::setTimer(quintptr id, int intervalMs)
     if (timerId == 0)
         return false;
     m_timers.insert(id, timerId);
+    m_intervals.insert(id, intervalMs);
     return true;
 }
 
@@ -45,6 +47,7 @@ bool MessageDelivery::killTimer(quintptr id)
         return false;
     QObject::killTimer(it.value());
     m_timers.erase(it);
+    m_intervals.remove(id);
     return true;
 }
 

@@ -26,6 +26,8 @@ public:
     bool setTimer(quintptr id, int intervalMs);
     bool killTimer(quintptr id);
     bool hasTimer(quintptr id) const { return m_timers.contains(id); }
+    // The running timer's interval; -1 when none runs under the id.
+    int timerInterval(quintptr id) const { return m_intervals.value(id, -1); }
 
     // Calls the receiver's procedure; an escaping exception goes to the
     // receiver's exception hook and the answer is 0.
@@ -41,6 +43,7 @@ private:
     MessageReceiver *m_receiver = nullptr;
     ThreadMessageHandler *m_handler = nullptr;
     QHash<quintptr, int> m_timers;
+    QHash<quintptr, int> m_intervals;
     int m_busy = 0;
 };
 

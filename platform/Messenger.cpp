@@ -117,6 +117,12 @@ bool Messenger::hasTimer(Hwnd hwnd, quintptr id)
     return delivery && delivery->hasTimer(id);
 }
 
+int Messenger::timerInterval(Hwnd hwnd, quintptr id)
+{
+    MessageDelivery *delivery = MessageTable::instance().localDelivery(hwnd);
+    return delivery ? delivery->timerInterval(id) : -1;
+}
+
 void Messenger::setExceptionHandler(ExceptionHandler handler)
 {
     QMutexLocker locker(&handlerMutex);

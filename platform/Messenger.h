@@ -58,6 +58,8 @@ public:
     static bool killTimer(Hwnd hwnd, quintptr id);
     // Whether the window's timer under the id runs.
     static bool hasTimer(Hwnd hwnd, quintptr id);
+    // Its interval; -1 when none runs.
+    static int timerInterval(Hwnd hwnd, quintptr id);
 
     // Receives exceptions that escape message procedures on threads that are
     // not worker threads (the GUI thread); by default they are logged as warnings.

@@ -97,6 +97,12 @@ CMainFrame::CMainFrame(QWidget *parent)
     // Bars dropped on one another stand beside each other, never as tabs: a
     // bar in a tab group could not shrink to its strip on its own.
     setDockOptions(AnimatedDocks);
+    // A popup or dialog comes to the front with the keyboard: the watch looks
+    // then, once the change has settled, rather than on a timer.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        if (!IsClosing())
+            QMetaObject::invokeMethod(this, &CMainFrame::WatchPopups, Qt::QueuedConnection);
+    });
 }
 
 CMainFrame::~CMainFrame()
@@ -234,7 +240,7 @@ LResult CMainFrame::messageProc(quint32 msg, WParam wParam, LParam lParam)
 {
     if (msg == Platform::TimerMessage) {
         if (wParam == MainTimerId)
-            OnMainTimer();
+            OnMainTimerWake();
         return 0;
     }
     if (msg == Message::MainFrame::CollectorEnded) {
@@ -273,14 +279,65 @@ void CMainFrame::OnMainTimer()
     } else {
         ++m_trimTicks;
     }
-    WatchPopups();
     if (m_autoExit.Tick())
         CloseOrHide(true, false, true);
 }
 
+void CMainFrame::StartMainTimer()
+{
+    m_timerRunning = true;
+    m_ticksPerWake = 0;
+    ScheduleMainTimer();
+}
+
+void CMainFrame::OnMainTimerWake()
+{
+    for (int tick = 0; tick < m_ticksPerWake && m_timerRunning; ++tick)
+        OnMainTimer();
+    ScheduleMainTimer();
+}
+
+// A count that changes between wakes first takes the ticks gone by.
+void CMainFrame::CatchUpMainTicks()
+{
+    if (!m_timerRunning || !m_sinceWake.isValid())
+        return;
+    const int gone = int(qMin<qint64>(m_sinceWake.elapsed() / MainTimerMs, m_ticksPerWake - 1));
+    for (int tick = 0; tick < gone && m_timerRunning; ++tick)
+        OnMainTimer();
+}
+
+// The start-up notice is counted tick by tick; after it the timer sleeps
+// until the trim or the auto-exit.
+int CMainFrame::TicksToNextDue() const
+{
+    if (!m_startupNoticePosted)
+        return 1;
+    // The trim comes on the tick that finds its count past TrimTicks.
+    int ticks = TrimTicks + 2 - m_trimTicks;
+    if (const int exitIn = m_autoExit.TicksLeft())
+        ticks = qMin(ticks, exitIn);
+    return qMax(1, ticks);
+}
+
+void CMainFrame::ScheduleMainTimer()
+{
+    if (!m_timerRunning)
+        return;
+    m_sinceWake.start();
+    const int ticks = TicksToNextDue();
+    if (ticks == m_ticksPerWake)
+        return;
+    m_ticksPerWake = ticks;
+    m_timerRunning = Messenger::setTimer(handle(), MainTimerId, ticks * MainTimerMs);
+}
+
 void CMainFrame::SetAutoExit(int ticks)
 {
+    CatchUpMainTicks();
     m_autoExit.SetTicks(ticks);
+    m_ticksPerWake = 0;
+    ScheduleMainTimer();
 }
 
 void CMainFrame::WatchPopups()

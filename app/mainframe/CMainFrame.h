@@ -12,6 +12,7 @@
 #include "core/net/AddressRecord.h"
 #include "platform/MessageReceiver.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>
@@ -109,8 +110,14 @@ public:
 
     // The idle save (2156): answers 1, 0 when save on exit is off.
     Platform::LResult OnIdleSave();
-    // One tick of the main timer.
+    // One tick of the main timer. The timer itself wakes only when a tick
+    // is due to do something (the start-up notice, the trim, the auto-exit)
+    // and then runs the ticks it stood for.
     void OnMainTimer();
+    // Starts the main timer (once the start-up build is done).
+    void StartMainTimer();
+    // The popup the watch saw last; null while the frame itself is in front.
+    QWidget *WatchedPopup() const { return m_lastPopup; }
     // The auto-exit count (2149): ticks before the program ends; 0 is off.
     void SetAutoExit(int ticks);
 
@@ -239,6 +246,10 @@ private:
     void OnClose();
     void StoreWindowRect();
     void StopMainTimer();
+    void OnMainTimerWake();
+    void CatchUpMainTicks();
+    void ScheduleMainTimer();
+    int TicksToNextDue() const;
     void PostLauncher(int command, int argument);
     void PostToMainThread(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
     void WatchPopups();
@@ -248,6 +259,9 @@ private:
     CTalMonitor *m_monitor = nullptr;
     CTalMonitor *m_monitor2 = nullptr;
     bool m_timerRunning = false;
+    // The ticks each wake of the main timer stands for, and since the last.
+    int m_ticksPerWake = 0;
+    QElapsedTimer m_sinceWake;
     std::unique_ptr<CToolbarPanel> m_toolbarPanel;
     std::unique_ptr<CTalPanel> m_talPanel;
     std::unique_ptr<CSearchPanel> m_searchPanel;

@@ -11,6 +11,8 @@ public:
     // One tick of the main timer; true when the program ends now, after
     // which the count starts again.
     bool Tick();
+    // The ticks until the one that ends the program; 0 while the count is off.
+    int TicksLeft() const { return m_ticks ? m_ticks - m_counted + 1 : 0; }
 
 private:
     int m_ticks = 0;

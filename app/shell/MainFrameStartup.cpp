@@ -393,7 +393,7 @@ void MainFrameStartup::Finish(CLogoDlg *splash)
     if (CRegistry::GetCommandLine().HasArguments())
         RunCommandLineActions();
 
-    frame.m_timerRunning = Messenger::setTimer(frame.handle(), CMainFrame::MainTimerId, CMainFrame::MainTimerMs);
+    frame.StartMainTimer();
     SetStartupInProgress(false);
     frame.PumpPendingMessages();
     PostStartupUpdateCheck();

@@ -17,6 +17,7 @@
 #include "core/records/TalUrl.h"
 #include "core/storage/CDatabaseManager.h"
 #include "gui/CToolbarPanel.h"
+#include "platform/Messenger.h"
 #include "options/CHistoryOptionsPage.h"
 #include "panels/CSessionFile.h"
 #include "panels/CStartupPromptDlg.h"
@@ -28,6 +29,7 @@
 #include "tests/webview/WebEngineTestMain.h"
 #include "webview/CDesktopProperties.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -97,6 +99,8 @@ private slots:
     void autoExitEndsOnTheTickAfterTheCount();
     void autoExitCount_data();
     void autoExitCount();
+    void mainTimerSleepsAfterTheStartupNotice();
+    void popupWatchSeesANewDialog();
     void idleSave_data();
     void idleSave();
     void idleSaveIsOffWithoutSaveOnExit();
@@ -443,6 +447,7 @@ void MainFrameTest::autoExitCount()
     AutoExitCount count;
     count.SetTicks(ticks);
     QCOMPARE(count.Ticks(), qMax(0, ticks));
+    QCOMPARE(count.TicksLeft(), endsOn.isEmpty() ? 0 : endsOn.first());
     QList<int> ended;
     for (int tick = 1; tick <= run; ++tick) {
         if (count.Tick())
@@ -457,6 +462,61 @@ void MainFrameTest::autoExitCount()
             QVERIFY(!count.Tick());
         QVERIFY(count.Tick());
     }
+}
+
+// The main timer ticks through the start-up notice; then it wakes only
+// when the trim or the auto-exit is due, and each wake runs the ticks it
+// stood for.
+void MainFrameTest::mainTimerSleepsAfterTheStartupNotice()
+{
+    auto frame = BuiltFrame();
+    QVERIFY(frame);
+    const auto interval = [&frame] {
+        return Platform::Messenger::timerInterval(frame->handle(), CMainFrame::MainTimerId);
+    };
+    const auto wake = [&frame] { frame->messageProc(Platform::TimerMessage, CMainFrame::MainTimerId, 0); };
+    for (int tick = 1; tick <= CMainFrame::StartupNoticeTicks; ++tick) {
+        QCOMPARE(interval(), CMainFrame::MainTimerMs);
+        wake();
+    }
+    QCOMPARE(interval(), CMainFrame::MainTimerMs);
+    wake();
+    // Seven ticks gone: the trim comes on the 602nd.
+    const int trimIn = CMainFrame::TrimTicks + 2 - (CMainFrame::StartupNoticeTicks + 1);
+    QCOMPARE(interval(), trimIn * CMainFrame::MainTimerMs);
+    wake();
+    QCOMPARE(interval(), (CMainFrame::TrimTicks + 2) * CMainFrame::MainTimerMs);
+
+    frame->SetAutoExit(3);
+    QCOMPARE(interval(), 4 * CMainFrame::MainTimerMs);
+    frame->SetAutoExit(0);
+    QCOMPARE(interval(), (CMainFrame::TrimTicks + 2) * CMainFrame::MainTimerMs);
+    frame->SetAutoExit(2);
+    QSignalSpy destroyed(frame.get(), &CMainFrame::windowDestroyed);
+    wake();
+    QVERIFY(IsAppExiting());
+    QVERIFY(destroyed.wait(10000));
+    frame.release();
+}
+
+// A dialog coming to the front is seen without waiting for a tick.
+void MainFrameTest::popupWatchSeesANewDialog()
+{
+    auto frame = BuiltFrame();
+    QVERIFY(frame);
+    frame->show();
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    QCOMPARE(frame->WatchedPopup(), nullptr);
+    auto *dialog = new QDialog(frame.get());
+    dialog->show();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QTRY_COMPARE(frame->WatchedPopup(), dialog);
+    delete dialog;
+    frame->activateWindow();
+    QTRY_COMPARE(frame->WatchedPopup(), nullptr);
+    QVERIFY(CloseCleanly(std::move(frame)));
 }
 
 void MainFrameTest::idleSave_data()
