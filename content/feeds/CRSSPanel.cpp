@@ -101,9 +101,7 @@ CRSSPanel::CRSSPanel(QWidget *parent, bool autoDelete) : CTreePanelBase(parent, 
             m_unconfirmed.insert(url);
     }
     storedWithoutPanel().clear();
-    m_timer.setInterval(TickMs);
     connect(&m_timer, &QTimer::timeout, this, &CRSSPanel::OnRefreshTick);
-    m_timer.start();
 }
 
 CRSSPanel::~CRSSPanel()
@@ -154,11 +152,13 @@ void CRSSPanel::Activate()
     for (const CRSSProperties &subscription : std::as_const(m_store.GetList()))
         StartFetch(subscription.refresh.GetUrl());
     m_active = true;
+    FollowTicks();
 }
 
 void CRSSPanel::Deactivate()
 {
     m_active = false;
+    FollowTicks();
     Save();
 }
 
@@ -186,10 +186,20 @@ void CRSSPanel::StartFetch(const QString &url)
 
 void CRSSPanel::SetTickPeriod(int ms)
 {
-    if (ms > 0)
-        m_timer.start(ms);
-    else
+    m_tickMs = ms;
+    m_timer.stop();
+    FollowTicks();
+}
+
+// Only an active panel counts the feeds' intervals down.
+void CRSSPanel::FollowTicks()
+{
+    if (!m_active || m_tickMs <= 0) {
         m_timer.stop();
+        return;
+    }
+    if (!m_timer.isActive())
+        m_timer.start(m_tickMs);
 }
 
 // A feed is fetched again once its interval has run out, never after a

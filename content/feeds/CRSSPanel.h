@@ -62,6 +62,8 @@ public:
     void SetCurrentNode(QTreeWidgetItem *node) { m_current = node; }
     // How often the refresh timer ticks (0 stops it); each tick counts as a second.
     void SetTickPeriod(int ms);
+    // The refresh timer runs: only while the panel is active.
+    bool IsTicking() const { return m_timer.isActive(); }
     // One tick of the refresh timer.
     void OnRefreshTick();
     // The context menu enabled for the node, which becomes the current
@@ -84,6 +86,7 @@ public:
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
 
 private:
+    void FollowTicks();
     void StartFetch(const QString &url);
     Platform::LResult OnFeedResult(Message::FeedResultKind kind, Platform::LParam lParam);
     void OnFetchFailed(const CRSSObject::CChannel &channel);
@@ -117,6 +120,7 @@ private:
     CRSSTreeCtrl *m_tree = nullptr;
     CFeedSubscriptions m_store;
     QTimer m_timer;
+    int m_tickMs = TickMs;
     QTreeWidgetItem *m_current = nullptr;
     std::unique_ptr<CTalMenu> m_menu;
     // The feed each site-icon request was made for, by the request's item.

@@ -107,6 +107,7 @@ private slots:
     void init();
     void cleanup();
     void dueFeedRefreshedAtItsInterval();
+    void onlyAnActivePanelTicks();
     void feedWithoutStoredIconAsksTheMonitor();
     void failedFeedKeepsItsErrorLine();
     void fetchStopsWhenTheProgramCloses();
@@ -257,6 +258,25 @@ void FeedsPanelTest::feedWithoutStoredIconAsksTheMonitor()
 
 // Each tick is a second: a 30-second feed is fetched on the 30th tick, not
 // the 31st, and the timer does it by itself at an injected pace.
+// The feeds' intervals are counted only while the panel is active: an
+// inactive panel does not wake the program each second.
+void FeedsPanelTest::onlyAnActivePanelTicks()
+{
+    const QString feed = url("/news.xml");
+    storeSubscriptions({refreshOf(feed, 30)});
+    CRSSPanel panel;
+    QVERIFY(!panel.IsTicking());
+    panel.Activate();
+    QVERIFY(panel.IsTicking());
+    panel.Deactivate();
+    QVERIFY(!panel.IsTicking());
+    panel.Refresh();
+    QVERIFY(panel.IsTicking());
+    panel.SetTickPeriod(0);
+    QVERIFY(!panel.IsTicking());
+    QTRY_VERIFY(panel.FeedNode(feed));
+}
+
 void FeedsPanelTest::dueFeedRefreshedAtItsInterval()
 {
     const QString feed = url("/news.xml");
