@@ -77,9 +77,22 @@ bool CMaximizeAllButtonsDlg::Create(QWidget *parent, int style, int colour)
     BuildButtons();
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMMAPanel, createHandle());
     UpdateCommandStates();
-    m_updateTimer.start();
     show();
     return true;
+}
+
+// A hidden band has no buttons to keep up to date; shown, it catches up at once.
+void CMaximizeAllButtonsDlg::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    UpdateCommandStates();
+    m_updateTimer.start();
+}
+
+void CMaximizeAllButtonsDlg::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_updateTimer.stop();
 }
 
 void CMaximizeAllButtonsDlg::BuildButtons()

@@ -44,8 +44,14 @@ public:
     // maximize-all mode; runs on a short timer while the band is shown.
     void UpdateCommandStates();
     CXPStyleButtonST *Button(int control) const;
+    // The update timer runs: only while the band is shown.
+    bool IsUpdating() const { return m_updateTimer.isActive(); }
 
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     struct ButtonInfo

@@ -145,6 +145,7 @@ private slots:
     void maximizeAllButtonsFollowWindows();
     void maximizeAllEnableMessage_data();
     void maximizeAllEnableMessage();
+    void hiddenMaximizeAllButtonsDoNotUpdate();
     void maximizeAllCloseCommands();
     void maximizeAllPanelAsksContainer();
     void iconEditorTakesOnlyWholeEntries_data();
@@ -687,6 +688,26 @@ void ToolbarTest::maximizeAllButtonsFollowWindows()
                         CMaximizeAllButtonsDlg::CloseAllButton, CMaximizeAllButtonsDlg::CloseOthersButton})
         QCOMPARE(buttons.Button(control)->isEnabled(), others);
     QCOMPARE(buttons.Button(CMaximizeAllButtonsDlg::MaximizeButton)->isEnabled(), maximize);
+}
+
+// Hidden, the buttons are not kept up to date; shown again they catch up at once.
+void ToolbarTest::hiddenMaximizeAllButtonsDoNotUpdate()
+{
+    QWidget host;
+    CMaximizeAllButtonsDlg buttons;
+    QVERIFY(buttons.Create(&host, GUIStyle::ClassicSmall, GUIStyle::ColorCombo));
+    m_windows.setActiveWindow(77);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(buttons.IsUpdating());
+    buttons.hide();
+    QVERIFY(!buttons.IsUpdating());
+    m_windows.setActiveWindow(0);
+    buttons.show();
+    QVERIFY(buttons.IsUpdating());
+    QVERIFY(!buttons.Button(CMaximizeAllButtonsDlg::CloseButton)->isEnabled());
+    host.hide();
+    QVERIFY(!buttons.IsUpdating());
 }
 
 void ToolbarTest::maximizeAllEnableMessage_data()
