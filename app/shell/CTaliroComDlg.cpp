@@ -7,6 +7,7 @@
 #include "core/messages/MessageIds.h"
 #include "core/net/CTalSession.h"
 #include "core/options/AutoUpdateOptions.h"
+#include "core/options/COptionsRecord.h"
 #include "core/program/LauncherLink.h"
 #include "core/program/RegistryValues.h"
 #include "core/records/TalUrl.h"
@@ -46,7 +47,9 @@ bool CTaliroComDlg::Create()
             return 0;
         return OnLinkCommand(message.wParam, message.lParam);
     });
-    Messenger::setTimer(handle(), TimerId, TimerIntervalMs);
+    connect(GetAutoUpdateOptions().Notifier(), &COptionsNotifier::changed, this,
+            &CTaliroComDlg::OnUpdateOptionsChanged);
+    ScheduleTimer();
     return Listen();
 }
 
@@ -82,7 +85,7 @@ LResult CTaliroComDlg::messageProc(quint32 msg, WParam wParam, LParam lParam)
 {
     if (msg == Platform::TimerMessage) {
         if (wParam == TimerId)
-            OnTimer();
+            OnTimerWake();
         return 0;
     }
     if (msg == Message::Link::Command)
@@ -240,4 +243,38 @@ void CTaliroComDlg::OnTimer()
     const int request = m_schedule.Tick(GetAutoUpdateOptions());
     if (request)
         SendLauncherCommand(LauncherCommand::Update, request, false);
+}
+
+void CTaliroComDlg::OnTimerWake()
+{
+    for (int tick = 0; tick < qMax(1, m_ticksPerWake); ++tick)
+        OnTimer();
+    ScheduleTimer();
+}
+
+void CTaliroComDlg::ScheduleTimer()
+{
+    if (!m_created)
+        return;
+    m_sinceWake.start();
+    const int ticks = m_schedule.TicksToDue(GetAutoUpdateOptions());
+    if (ticks == m_ticksPerWake)
+        return;
+    m_ticksPerWake = ticks;
+    if (ticks == 0)
+        Messenger::killTimer(handle(), TimerId);
+    else
+        Messenger::setTimer(handle(), TimerId, ticks * TimerIntervalMs);
+}
+
+// The seconds gone by count as they were, then the schedule follows the new choice.
+void CTaliroComDlg::OnUpdateOptionsChanged()
+{
+    if (m_ticksPerWake > 0) {
+        const int gone = int(qMin<qint64>(m_sinceWake.elapsed() / TimerIntervalMs, m_ticksPerWake - 1));
+        for (int tick = 0; tick < gone; ++tick)
+            OnTimer();
+    }
+    m_ticksPerWake = -1;
+    ScheduleTimer();
 }

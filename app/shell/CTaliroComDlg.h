@@ -6,6 +6,7 @@
 #include "platform/MessageReceiver.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <memory>
@@ -82,7 +83,12 @@ private:
     int OnRestartNeeded();
     int OnInstalled();
     int OnLauncherBusy();
+    // One second of the update schedule.
     void OnTimer();
+    // The timer wakes only when a check is due and runs the seconds it stood for.
+    void OnTimerWake();
+    void ScheduleTimer();
+    void OnUpdateOptionsChanged();
     bool PostToMainFrame(quint32 msg, Platform::WParam wParam, Platform::LParam lParam);
     IUpdateNotices &Notices();
 
@@ -90,6 +96,9 @@ private:
     std::unique_ptr<IUpdateNotices> m_defaultNotices;
     IUpdateNotices *m_notices = nullptr;
     UpdateCheckSchedule m_schedule;
+    // The seconds each wake of the timer stands for, and since the last.
+    int m_ticksPerWake = 0;
+    QElapsedTimer m_sinceWake;
     QString m_previousUrl;
     bool m_created = false;
 };

@@ -2,6 +2,8 @@
 
 #include "core/options/AutoUpdateOptions.h"
 
+#include <QtGlobal>
+
 bool UpdateCheckSchedule::IsPeriodic(const AutoUpdateOptions &options)
 {
     return options.IsAutoUpdate() && options.GetUpdateCheck() == AutoUpdateOptions::PeriodicCheck;
@@ -12,6 +14,18 @@ int UpdateCheckSchedule::DueRequest(const AutoUpdateOptions &options, int elapse
     if (!IsPeriodic(options) || elapsedMinutes < thresholdMinutes)
         return 0;
     return options.CheckRequest();
+}
+
+int UpdateCheckSchedule::TicksToDue(const AutoUpdateOptions &options)
+{
+    if (m_thresholdMinutes < 0)
+        m_thresholdMinutes = AddRandomDelay(FirstDelayMinutes, FirstDelayRange);
+    if (!IsPeriodic(options)) {
+        m_elapsed.Reset();
+        return 0;
+    }
+    // A tick sees the whole minutes run before it.
+    return qMax(1, m_thresholdMinutes * 60 - m_elapsed.GetTotalSeconds() + 1);
 }
 
 int UpdateCheckSchedule::Tick(const AutoUpdateOptions &options)

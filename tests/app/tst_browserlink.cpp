@@ -4,6 +4,7 @@
 #include "core/messages/MessageIds.h"
 #include "core/messages/PostErrorMsg.h"
 #include "core/options/AutoUpdateOptions.h"
+#include "core/options/COptionsModel.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/messages/CommandIds.h"
 #include "core/program/LauncherLink.h"
@@ -115,6 +116,7 @@ private slots:
     void resultNotices_data();
     void resultNotices();
     void timerRunsTheSchedule();
+    void timerWakesOnlyWhenACheckIsDue();
 
     void dueRequest_data();
     void dueRequest();
@@ -381,11 +383,12 @@ void BrowserLinkTest::resultNotices()
 
 void BrowserLinkTest::timerRunsTheSchedule()
 {
-    QCOMPARE(m_link->Schedule().ThresholdMinutes(), -1);
-    QTRY_VERIFY_WITH_TIMEOUT(m_link->Schedule().ThresholdMinutes() >= 5, 5000);
+    // The first threshold is drawn when the link starts its schedule.
+    CTaliroComDlg link;
+    QCOMPARE(link.Schedule().ThresholdMinutes(), -1);
+    QVERIFY(m_link->Schedule().ThresholdMinutes() >= 5);
 
     // A check that is due goes to the launcher with the install choice.
-    CTaliroComDlg link;
     AutoUpdateOptions &options = GetAutoUpdateOptions();
     options.SetAutoInstall(false);
     for (int tick = 0; tick < 64 * 60 + 1; ++tick)
@@ -397,6 +400,39 @@ void BrowserLinkTest::timerRunsTheSchedule()
     link.messageProc(Platform::TimerMessage, CTaliroComDlg::TimerId + 1, 0);
     QCOMPARE(link.Schedule().ThresholdMinutes(), threshold);
     QVERIFY(threshold >= 2880);
+}
+
+// The schedule's timer sleeps until a check is due and runs the seconds it
+// stood for; without periodic checks it does not run at all.
+void BrowserLinkTest::timerWakesOnlyWhenACheckIsDue()
+{
+    AutoUpdateOptions &options = GetAutoUpdateOptions();
+    options.SetAutoUpdate(true);
+    options.SetUpdateCheck(AutoUpdateOptions::PeriodicCheck);
+    GetOptionsModel().Commit(options);
+    const auto interval = [this] { return Platform::Messenger::timerInterval(m_link->handle(), CTaliroComDlg::TimerId); };
+    const auto dueIn = [this] { return (m_link->Schedule().ThresholdMinutes() * 60 + 1) * CTaliroComDlg::TimerIntervalMs; };
+    const int threshold = m_link->Schedule().ThresholdMinutes();
+    QVERIFY(threshold >= UpdateCheckSchedule::FirstDelayMinutes);
+    QCOMPARE(interval(), dueIn());
+
+    options.SetAutoUpdate(false);
+    GetOptionsModel().Commit(options);
+    QCOMPARE(interval(), -1);
+    options.SetAutoUpdate(true);
+    options.SetUpdateCheck(AutoUpdateOptions::CheckAtStart);
+    GetOptionsModel().Commit(options);
+    QCOMPARE(interval(), -1);
+    options.SetUpdateCheck(AutoUpdateOptions::PeriodicCheck);
+    GetOptionsModel().Commit(options);
+    QCOMPARE(interval(), dueIn());
+    QCOMPARE(m_link->Schedule().ThresholdMinutes(), threshold);
+
+    m_link->messageProc(Platform::TimerMessage, CTaliroComDlg::TimerId, 0);
+    QCOMPARE(m_launcher->Received(), QStringList{u"%1 %2"_s.arg(LauncherCommand::Update).arg(options.CheckRequest())});
+    QVERIFY(m_link->Schedule().ThresholdMinutes() >= UpdateCheckSchedule::NextDelayMinutes);
+    // The tick that asked is the first second of the next wait.
+    QCOMPARE(interval(), dueIn() - CTaliroComDlg::TimerIntervalMs);
 }
 
 void BrowserLinkTest::dueRequest_data()
