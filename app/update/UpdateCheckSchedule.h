@@ -34,6 +34,8 @@ public:
     static constexpr unsigned NextDelayRange = 1447;
 
 private:
+    bool Counts(const AutoUpdateOptions &options);
+
     CIncTimer m_elapsed;
     int m_thresholdMinutes = -1;
 };
