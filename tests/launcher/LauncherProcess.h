@@ -7,6 +7,10 @@
 
 #include <memory>
 
+// A start first puts at rest, each synced to the disk, the plain files a
+// killed run left; on a loaded machine that alone has taken 20 s.
+constexpr int LauncherWaitMs = 60000;
+
 // The real launcher in a process of its own, for the tests that stand in for
 // its browser: started with the environment, and ready once it answers its
 // link (or has ended, which the test then sees). One meant to be killed
@@ -19,7 +23,7 @@ inline void StartLauncherProcess(std::unique_ptr<QProcess> &launcher, const QPro
     launcher->setProcessEnvironment(environment);
     launcher->start(QStringLiteral(TALIRO_BINARY_DIR "/bin/talirolaunch"), {});
     QVERIFY(launcher->waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(IsLauncherRunning() || launcher->state() == QProcess::NotRunning, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(IsLauncherRunning() || launcher->state() == QProcess::NotRunning, LauncherWaitMs);
     QVERIFY(mayEndAtOnce || IsLauncherRunning());
 }
 

@@ -219,7 +219,7 @@ void CrashTest::stopLauncher()
 {
     const qint64 reply = SendLauncherCommand(LauncherCommand::Exit, 0, true);
     QVERIFY2(reply == 1 || reply == 2, qPrintable(u"the exit answered %1"_s.arg(reply)));
-    QVERIFY(m_launcher->waitForFinished(20000));
+    QVERIFY(m_launcher->waitForFinished(LauncherWaitMs));
     QCOMPARE(m_launcher->exitCode(), 0);
 }
 
@@ -375,7 +375,7 @@ void CrashTest::decipherKilledAtARename()
         QVERIFY2(killed.manager.LastError().contains(u"launcher ended while opening the databases"_s),
                  qPrintable(killed.manager.LastError()));
     }
-    QVERIFY(m_launcher->waitForFinished(20000));
+    QVERIFY(m_launcher->waitForFinished(LauncherWaitMs));
     QCOMPARE(m_launcher->exitStatus(), QProcess::CrashExit);
     // The file it was about to rename is whole, and plain.
     const QStringList unfinished = QDir(m_home->dataFolder()).entryList({u".ossaril-*"_s}, QDir::Files | QDir::Hidden);
@@ -450,7 +450,7 @@ void CrashTest::startKilledAtEachCipherRename()
             killed.manager.ReadDeferredAhead();
             killed.manager.LoadDeferred();
         }
-        QVERIFY(m_launcher->waitForFinished(20000));
+        QVERIFY(m_launcher->waitForFinished(LauncherWaitMs));
         QCOMPARE(m_launcher->exitStatus(), QProcess::CrashExit);
         const QString told = started ? killed.notices.join(u'\n') : killed.manager.LastError();
         QVERIFY2(told.contains(u"launcher ended while opening the database"_s)
@@ -566,7 +566,7 @@ void CrashTest::leftJournalOutlivesALauncherKilledAtItsAppend()
         QVERIFY(killed.manager.InitDatabases({CDatabaseManager::History}, {CDatabaseManager::Address}));
         killed.manager.ReadDeferredAhead();
         QVERIFY(!killed.manager.LoadDeferred());
-        QVERIFY(m_launcher->waitForFinished(20000));
+        QVERIFY(m_launcher->waitForFinished(LauncherWaitMs));
         QCOMPARE(m_launcher->exitStatus(), QProcess::CrashExit);
         QVERIFY2(killed.notices.join(u'\n').contains(
                      u"launcher of Taliro Pro ended while opening the database \"history-dbu\". Nothing was lost"_s),
@@ -583,7 +583,7 @@ void CrashTest::leftJournalOutlivesALauncherKilledAtItsAppend()
     } else {
         startLauncherKilledAtHistoryWrite(half);
         journalSession(visits);
-        QVERIFY(m_launcher->waitForFinished(20000));
+        QVERIFY(m_launcher->waitForFinished(LauncherWaitMs));
         QCOMPARE(m_launcher->exitStatus(), QProcess::CrashExit);
     }
     QVERIFY(ReadFileBytes(path(u"history-dbu.taldb"_s)).startsWith(DatabaseJournal::MarkerBytes()));
@@ -691,7 +691,7 @@ void CrashTest::backupKilledTwiceKeepsEveryGeneration()
                 SendLauncherCommand(LauncherCommand::Backup, DatabaseFiles::AddressDatabase, true);
             }
             // The second may have died as it started, before the session asked anything.
-            QVERIFY(m_launcher->state() == QProcess::NotRunning || m_launcher->waitForFinished(20000));
+            QVERIFY(m_launcher->state() == QProcess::NotRunning || m_launcher->waitForFinished(LauncherWaitMs));
             QCOMPARE(m_launcher->exitStatus(), QProcess::CrashExit);
             if (death == 1) {
                 // Its browser goes on and puts a change at rest itself.
