@@ -17,10 +17,9 @@ void MessageDelivery::dispose()
 {
     m_receiver = nullptr;
     m_handler = nullptr;
-    for (const int timerId : std::as_const(m_timers))
-        QObject::killTimer(timerId);
+    for (const Timer &timer : std::as_const(m_timers))
+        QObject::killTimer(timer.qtId);
     m_timers.clear();
-    m_intervals.clear();
     if (m_busy > 0)
         deleteLater();
     else
@@ -35,8 +34,7 @@ bool MessageDelivery::setTimer(quintptr id, int intervalMs)
     const int timerId = startTimer(intervalMs);
     if (timerId == 0)
         return false;
-    m_timers.insert(id, timerId);
-    m_intervals.insert(id, intervalMs);
+    m_timers.insert(id, Timer{timerId, intervalMs});
     return true;
 }
 
@@ -45,9 +43,8 @@ bool MessageDelivery::killTimer(quintptr id)
     const auto it = m_timers.constFind(id);
     if (it == m_timers.constEnd())
         return false;
-    QObject::killTimer(it.value());
+    QObject::killTimer(it->qtId);
     m_timers.erase(it);
-    m_intervals.remove(id);
     return true;
 }
 
@@ -86,7 +83,7 @@ bool MessageDelivery::event(QEvent *event)
 void MessageDelivery::timerEvent(QTimerEvent *event)
 {
     for (auto it = m_timers.constBegin(); it != m_timers.constEnd(); ++it) {
-        if (it.value() != event->timerId())
+        if (it->qtId != event->timerId())
             continue;
         if (!m_receiver)
             return;

@@ -27,7 +27,7 @@ public:
     bool killTimer(quintptr id);
     bool hasTimer(quintptr id) const { return m_timers.contains(id); }
     // The running timer's interval; -1 when none runs under the id.
-    int timerInterval(quintptr id) const { return m_intervals.value(id, -1); }
+    int timerInterval(quintptr id) const { return m_timers.value(id, Timer{0, -1}).intervalMs; }
 
     // Calls the receiver's procedure; an escaping exception goes to the
     // receiver's exception hook and the answer is 0.
@@ -42,8 +42,13 @@ private:
 
     MessageReceiver *m_receiver = nullptr;
     ThreadMessageHandler *m_handler = nullptr;
-    QHash<quintptr, int> m_timers;
-    QHash<quintptr, int> m_intervals;
+    // A running timer: Qt's id for it and its interval.
+    struct Timer
+    {
+        int qtId;
+        int intervalMs;
+    };
+    QHash<quintptr, Timer> m_timers;
     int m_busy = 0;
 };
 
