@@ -286,13 +286,13 @@ void CMainFrame::OnMainTimer()
 void CMainFrame::StartMainTimer()
 {
     m_timerRunning = true;
-    m_ticksPerWake = 0;
+    m_mainTicks.Forget();
     ScheduleMainTimer();
 }
 
 void CMainFrame::OnMainTimerWake()
 {
-    for (int tick = 0; tick < m_ticksPerWake && m_timerRunning; ++tick)
+    for (int tick = 0; tick < m_mainTicks.TicksPerWake() && m_timerRunning; ++tick)
         OnMainTimer();
     ScheduleMainTimer();
 }
@@ -300,9 +300,9 @@ void CMainFrame::OnMainTimerWake()
 // A count that changes between wakes first takes the ticks gone by.
 void CMainFrame::CatchUpMainTicks()
 {
-    if (!m_timerRunning || !m_sinceWake.isValid())
+    if (!m_timerRunning)
         return;
-    const int gone = int(qMin<qint64>(m_sinceWake.elapsed() / MainTimerMs, m_ticksPerWake - 1));
+    const int gone = m_mainTicks.TicksGoneBy();
     for (int tick = 0; tick < gone && m_timerRunning; ++tick)
         OnMainTimer();
 }
@@ -322,21 +322,15 @@ int CMainFrame::TicksToNextDue() const
 
 void CMainFrame::ScheduleMainTimer()
 {
-    if (!m_timerRunning)
-        return;
-    m_sinceWake.start();
-    const int ticks = TicksToNextDue();
-    if (ticks == m_ticksPerWake)
-        return;
-    m_ticksPerWake = ticks;
-    m_timerRunning = Messenger::setTimer(handle(), MainTimerId, ticks * MainTimerMs);
+    if (m_timerRunning)
+        m_timerRunning = m_mainTicks.Schedule(handle(), TicksToNextDue());
 }
 
 void CMainFrame::SetAutoExit(int ticks)
 {
     CatchUpMainTicks();
     m_autoExit.SetTicks(ticks);
-    m_ticksPerWake = 0;
+    m_mainTicks.Forget();
     ScheduleMainTimer();
 }
 

@@ -10,9 +10,9 @@
 #include "core/messages/CTalMsg.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/net/AddressRecord.h"
+#include "platform/BatchedTicks.h"
 #include "platform/MessageReceiver.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>
@@ -259,9 +259,7 @@ private:
     CTalMonitor *m_monitor = nullptr;
     CTalMonitor *m_monitor2 = nullptr;
     bool m_timerRunning = false;
-    // The ticks each wake of the main timer stands for, and since the last.
-    int m_ticksPerWake = 0;
-    QElapsedTimer m_sinceWake;
+    Platform::BatchedTicks m_mainTicks{MainTimerId, MainTimerMs};
     std::unique_ptr<CToolbarPanel> m_toolbarPanel;
     std::unique_ptr<CTalPanel> m_talPanel;
     std::unique_ptr<CSearchPanel> m_searchPanel;

@@ -247,34 +247,23 @@ void CTaliroComDlg::OnTimer()
 
 void CTaliroComDlg::OnTimerWake()
 {
-    for (int tick = 0; tick < qMax(1, m_ticksPerWake); ++tick)
+    for (int tick = 0; tick < qMax(1, m_ticks.TicksPerWake()); ++tick)
         OnTimer();
     ScheduleTimer();
 }
 
 void CTaliroComDlg::ScheduleTimer()
 {
-    if (!m_created)
-        return;
-    m_sinceWake.start();
-    const int ticks = m_schedule.TicksToDue(GetAutoUpdateOptions());
-    if (ticks == m_ticksPerWake)
-        return;
-    m_ticksPerWake = ticks;
-    if (ticks == 0)
-        Messenger::killTimer(handle(), TimerId);
-    else
-        Messenger::setTimer(handle(), TimerId, ticks * TimerIntervalMs);
+    if (m_created)
+        m_ticks.Schedule(handle(), m_schedule.TicksToDue(GetAutoUpdateOptions()));
 }
 
 // The seconds gone by count as they were, then the schedule follows the new choice.
 void CTaliroComDlg::OnUpdateOptionsChanged()
 {
-    if (m_ticksPerWake > 0) {
-        const int gone = int(qMin<qint64>(m_sinceWake.elapsed() / TimerIntervalMs, m_ticksPerWake - 1));
-        for (int tick = 0; tick < gone; ++tick)
-            OnTimer();
-    }
-    m_ticksPerWake = -1;
+    const int gone = m_ticks.TicksGoneBy();
+    for (int tick = 0; tick < gone; ++tick)
+        OnTimer();
+    m_ticks.Forget();
     ScheduleTimer();
 }

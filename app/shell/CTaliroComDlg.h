@@ -3,10 +3,10 @@
 #include "app/update/UpdateCheckSchedule.h"
 #include "core/messages/CTalMsg.h"
 #include "core/messages/LinkMessages.h"
+#include "platform/BatchedTicks.h"
 #include "platform/MessageReceiver.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QString>
 
 #include <memory>
@@ -96,9 +96,7 @@ private:
     std::unique_ptr<IUpdateNotices> m_defaultNotices;
     IUpdateNotices *m_notices = nullptr;
     UpdateCheckSchedule m_schedule;
-    // The seconds each wake of the timer stands for, and since the last.
-    int m_ticksPerWake = 0;
-    QElapsedTimer m_sinceWake;
+    Platform::BatchedTicks m_ticks{TimerId, TimerIntervalMs};
     QString m_previousUrl;
     bool m_created = false;
 };

@@ -1,0 +1,28 @@
+#include "platform/BatchedTicks.h"
+
+#include "platform/Messenger.h"
+
+#include <QtGlobal>
+
+namespace Platform {
+
+bool BatchedTicks::Schedule(Hwnd window, int ticks)
+{
+    m_sinceWake.start();
+    if (ticks == m_ticksPerWake)
+        return true;
+    m_ticksPerWake = ticks;
+    if (ticks > 0)
+        return Messenger::setTimer(window, m_timerId, ticks * m_periodMs);
+    Messenger::killTimer(window, m_timerId);
+    return true;
+}
+
+int BatchedTicks::TicksGoneBy() const
+{
+    if (m_ticksPerWake <= 0 || !m_sinceWake.isValid())
+        return 0;
+    return int(qMin<qint64>(m_sinceWake.elapsed() / m_periodMs, m_ticksPerWake - 1));
+}
+
+} // namespace Platform
