@@ -100,13 +100,21 @@ struct BrowserSession
                            [&url](const QString &line) { return line.contains(u"url=\""_s + url + u'"'); });
     }
 
-    // The save at close: the files are written, then enciphered. The start
-    // posted the launcher a delete of the plain files; a save made before the
-    // launcher has done it could be the file it deletes.
-    void saveAndEncipher()
+    // The close's write of the files. The start posted the launcher a
+    // delete of the plain files; a save made before the launcher has done it
+    // could be the file it deletes, or puts at rest before it goes.
+    void save()
     {
         QTRY_VERIFY(QDir(folder).entryList({u"*.taldb"_s}, QDir::Files).isEmpty());
         QVERIFY(manager.SaveDatabase(CDatabaseManager::All, true));
+    }
+
+    // The save at close: the files are written, then enciphered.
+    void saveAndEncipher()
+    {
+        save();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(manager.SaveDatabase(CDatabaseManager::Lang, true));
         QCOMPARE(SendLauncherCommand(LauncherCommand::Encipher, ILauncherLink::AllDatabases, true), 1);
     }
@@ -308,8 +316,10 @@ void CrashTest::recoveredDataSurvivesASessionThatDies()
         QVERIFY(diesAtClose.manager.InitDatabases());
         diesAtClose.type(u"http://recovered.example/"_s);
         // Written, never enciphered: the browser is gone.
-        QVERIFY(diesAtClose.manager.SaveDatabase(CDatabaseManager::All, true));
+        diesAtClose.save();
     }
+    if (QTest::currentTestFailed())
+        return;
     {
         BrowserSession diesEarly(m_home->dataFolder());
         QVERIFY(diesEarly.manager.InitDatabases());
