@@ -136,20 +136,22 @@ bool CLauncherApp::handOver(const LaunchArguments &arguments)
 {
     if (!IsLauncherRunning())
         return false;
-    if (!arguments.url.isEmpty()) {
-        if (!WriteTempUrlFile(arguments.url))
-            qCWarning(lcLauncherApp, "cannot write the hand-over file");
-        if (sendLink(LauncherWindowTitle, CLauncherDlg::OpenHandOverUrl, 0))
+    if (arguments.url.isEmpty()) {
+        // A running browser comes to the front: its switches were for its
+        // start. A closing one refuses; the launcher then starts a new one.
+        const Platform::LinkMessage wake{Message::Link::Command, quint64(CLauncherDlg::SecondStart), 0};
+        if (Platform::Link::send(BrowserWindowTitle, wake, HandOverReplyMs) == 1)
             return true;
-        // Nobody took it: this start opens the address itself.
-        ReadTempUrlFile();
-        return false;
+        if (arguments.switches.isEmpty())
+            return sendLink(LauncherWindowTitle, CLauncherDlg::StartBrowserCommand, CLauncherDlg::SecondStartArgument);
     }
-    // A closing browser refuses; the launcher then starts a new one.
-    const Platform::LinkMessage wake{Message::Link::Command, quint64(CLauncherDlg::SecondStart), 0};
-    if (Platform::Link::send(BrowserWindowTitle, wake, HandOverReplyMs) == 1)
+    if (!WriteTempUrlFile(arguments.handOverText()))
+        qCWarning(lcLauncherApp, "cannot write the hand-over file");
+    if (sendLink(LauncherWindowTitle, CLauncherDlg::OpenHandOverUrl, 0))
         return true;
-    return sendLink(LauncherWindowTitle, CLauncherDlg::StartBrowserCommand, CLauncherDlg::SecondStartArgument);
+    // Nobody took it: this start opens the address itself.
+    ReadTempUrlFile();
+    return false;
 }
 
 // A start that cannot go on is kept in the error log and told to the user

@@ -310,7 +310,7 @@ int CLauncherDlg::startBrowserFromCommandLine()
     // it gets the address, or comes to the front.
     if (url.isEmpty())
         return secondStart();
-    if (!WriteTempUrlFile(url))
+    if (!WriteTempUrlFile(LaunchArguments{m_switches, url}.handOverText()))
         return Refused;
     return openHandOverUrl();
 }
@@ -564,9 +564,10 @@ int CLauncherDlg::openHandOverUrl()
     // address: it waits for the browser to listen, or to be gone.
     if (browserActive())
         return append(OpenHandOverUrl, 0, Done);
-    const QString url = m_host.readHandOverUrl();
-    if (!url.isEmpty())
-        launch({}, url);
+    // With no browser to take it, the hand-over starts one, with its switches.
+    const LaunchArguments handOver = m_host.readHandOver();
+    if (!handOver.isEmpty())
+        launch(handOver.switches, handOver.url);
     return Done;
 }
 

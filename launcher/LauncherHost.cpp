@@ -233,9 +233,9 @@ void LauncherHost::setAutostart(bool on)
     SetAutostart(on ? AutostartCommand(ownPath()) : QString());
 }
 
-QString LauncherHost::readHandOverUrl()
+LaunchArguments LauncherHost::readHandOver()
 {
-    return ReadTempUrlFile();
+    return LaunchArguments::fromHandOverText(ReadTempUrlFileText());
 }
 
 QString LauncherHost::ownPath() const

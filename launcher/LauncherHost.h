@@ -1,5 +1,7 @@
 #pragma once
 
+#include "launcher/LaunchArguments.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -69,8 +71,8 @@ public:
     // once rather than at the next look.
     void setBrowserEndedHandler(std::function<void()> handler) { m_browserEnded = std::move(handler); }
 
-    // The hand-over file: its first line, read once.
-    virtual QString readHandOverUrl();
+    // The hand-over file: its URL and switches, read once.
+    virtual LaunchArguments readHandOver();
 
     // The launcher's own program file.
     virtual QString ownPath() const;

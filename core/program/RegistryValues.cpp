@@ -134,7 +134,7 @@ bool writeUrlFile(const QString &name, const QString &url)
     return Platform::AtomicFile::write(Platform::dataPath(name), url.toUtf8()) == 0;
 }
 
-QString readUrlFile(const QString &name)
+QString readWholeUrlFile(const QString &name)
 {
     QFile file(Platform::dataPath(name));
     if (!file.open(QIODevice::ReadOnly))
@@ -142,7 +142,12 @@ QString readUrlFile(const QString &name)
     const QString text = QString::fromUtf8(file.readAll());
     file.close();
     file.remove();
-    return text.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
+    return text;
+}
+
+QString readUrlFile(const QString &name)
+{
+    return readWholeUrlFile(name).section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
 }
 
 } // namespace
@@ -155,6 +160,11 @@ bool WriteTempUrlFile(const QString &url)
 QString ReadTempUrlFile()
 {
     return readUrlFile(kTempUrlFile);
+}
+
+QString ReadTempUrlFileText()
+{
+    return readWholeUrlFile(kTempUrlFile);
 }
 
 bool WriteStartUrlFile(const QString &url)

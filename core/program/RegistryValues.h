@@ -34,6 +34,9 @@ bool RegReadValue(const QString &root, const QString &subkey, const QString &nam
 // data for the browser to open, never a command-line switch.
 bool WriteTempUrlFile(const QString &url);
 QString ReadTempUrlFile();
+// The whole hand-over file, read once the same way: the launcher's
+// hand-over puts the browser's switches on the lines after the URL.
+QString ReadTempUrlFileText();
 
 // The address the launcher starts the browser with, in "start.url" (0600),
 // so that it never stands on the browser's command line, where every user

@@ -45,6 +45,7 @@ private slots:
     void startThatCannotGoOnEndsBoth_data();
     void startThatCannotGoOnEndsBoth();
     void browserEndingAtItsStartIsTold();
+    void autoExitEndsBothPrograms();
 
 private:
     QString data(const QString &name) const { return m_programs->dataFile(name); }
@@ -586,6 +587,21 @@ void BrowserRunTest::browserEndingAtItsStartIsTold()
              qPrintable(logged));
     QVERIFY2(logged.contains(u"the launcher is not running: the browser ends"_s), qPrintable(logged));
     QCOMPARE(plainDatabases(), QStringList());
+}
+
+// Started with an auto-exit count, the browser ends by itself a few ticks
+// after its start, as at its exit command, and the launcher with it.
+void BrowserRunTest::autoExitEndsBothPrograms()
+{
+    QProcess *launcher = startLauncher({u"-autoexit"_s, u"<x autoexit=\"1\"/>"_s});
+    QVERIFY2(waitForBuilds(1), qPrintable(browserLog()));
+    QVERIFY2(launcher->waitForFinished(60000), qPrintable(browserLog()));
+    QCOMPARE(launcher->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(launcher->exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(browsers().isEmpty(), 30000);
+    QCOMPARE(browserStarts(), 1);
+    QVERIFY2(browserLog().contains(u"main frame closed"_s), qPrintable(browserLog()));
+    checkNothingLostOrLeftPlain();
 }
 
 TALIRO_TEST_GUILESS_MAIN(BrowserRunTest)

@@ -61,14 +61,17 @@ public:
     bool isDefaultBrowser() const override { return false; }
     bool isAutostartEnabled() const override { return true; }
     void setAutostart(bool on) override { log << QStringLiteral("autostart %1").arg(on); }
-    QString readHandOverUrl() override { return std::exchange(handOverUrl, QString()); }
+    LaunchArguments readHandOver() override
+    {
+        return LaunchArguments::fromHandOverText(std::exchange(handOverText, QString()));
+    }
 
     bool browserRunning = false;
     bool browserCloses = false;
     std::optional<BrowserEnd> browserEnd;
     QString browserSaid;
     bool repairSet = false;
-    QString handOverUrl;
+    QString handOverText;
     QStringList log;
 };
 
@@ -110,7 +113,8 @@ private slots:
     void restoreOfAllStartsTheBrowser();
     void waitingExitRotatesThenEnds();
     void queuedCommandsReplayFromTheTimer();
-    void handOverUrlStartsBrowserWithUrlAsData();
+    void handOverStartsBrowserWithUrlAsData_data();
+    void handOverStartsBrowserWithUrlAsData();
     void startsOneBrowserWhateverComesFirst();
     void startBesideBrowserOfDeadLauncherHandsItTheAddress();
     void startWhileBrowserClosesIsHonoured_data();
@@ -343,11 +347,28 @@ void DispatcherTest::queuedCommandsReplayFromTheTimer()
     QCOMPARE(m_host->log.value(0), QStringLiteral("start []"));
 }
 
-void DispatcherTest::handOverUrlStartsBrowserWithUrlAsData()
+void DispatcherTest::handOverStartsBrowserWithUrlAsData_data()
 {
-    m_host->handOverUrl = QStringLiteral("-lockapp");
+    QTest::addColumn<QString>("handOver");
+    QTest::addColumn<QString>("started");
+    QTest::newRow("an address that looks like a switch") << u"-lockapp"_s << u"start [] -lockapp"_s;
+    QTest::newRow("an address and switches, line ends of either kind")
+        << u"http://example.org/\r\n-tray\n-autoexit\n<x autoexit=\"2\"/>"_s
+        << u"start [-tray -autoexit <x autoexit=\"2\"/>] http://example.org/"_s;
+    QTest::newRow("only switches") << u"\n-lockapp"_s << u"start [-lockapp]"_s;
+    QTest::newRow("an unknown switch stays out")
+        << u"\n-platformpluginpath\n/tmp/plugins\n-tray"_s << u"start [-tray]"_s;
+}
+
+void DispatcherTest::handOverStartsBrowserWithUrlAsData()
+{
+    QFETCH(QString, handOver);
+    QFETCH(QString, started);
+    m_host->handOverText = handOver;
+    if (handOver.contains(u"-platformpluginpath"_s))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"unknown switch -platformpluginpath was ignored"_s));
     QCOMPARE(m_dialog->dispatch(CLauncherDlg::OpenHandOverUrl, 0), 1);
-    QCOMPARE(m_host->log, QStringList{QStringLiteral("start [] -lockapp")});
+    QCOMPARE(m_host->log, QStringList{started});
     // The address travels in the start file, never on the command line.
     QCOMPARE(LauncherHost::browserArguments({QStringLiteral("-tray")}, true),
              (QStringList{QStringLiteral("-tray"), QStringLiteral("-starturl")}));
@@ -407,7 +428,7 @@ void DispatcherTest::startWhileBrowserClosesIsHonoured()
     QFETCH(bool, beforeExit);
     QFETCH(QString, started);
     QSignalSpy ended(m_dialog.get(), &CLauncherDlg::ended);
-    m_host->handOverUrl = QStringLiteral("http://example.org/");
+    m_host->handOverText = QStringLiteral("http://example.org/");
     m_host->browserRunning = true;
     m_host->browserCloses = true;
     if (beforeExit) {

@@ -183,7 +183,13 @@ void LauncherTest::secondStartHandsOverAndEnds_data()
     QTest::newRow("leading blanks dropped") << QStringList{u"  http://example.com/"_s} << u"start url=http://example.com/"_s;
     QTest::newRow("url that looks like a switch") << QStringList{u"--"_s, u"-lockapp"_s} << u"start url=-lockapp"_s;
     QTest::newRow("no url") << QStringList{} << u"start"_s;
-    QTest::newRow("only a switch") << QStringList{u"-tray"_s} << u"start"_s;
+    // With no browser running, the one the hand-over starts gets the switches.
+    QTest::newRow("only a switch") << QStringList{u"-tray"_s} << u"start -tray"_s;
+    QTest::newRow("auto-exit and its element")
+        << QStringList{u"-autoexit"_s, u"<x autoexit=\"1\"/>"_s} << u"start -autoexit <x autoexit=\"1\"/>"_s;
+    QTest::newRow("switches and a url") << QStringList{u"-lockapp"_s, u"-tray"_s, u"http://example.com/"_s}
+                                        << u"start -lockapp -tray url=http://example.com/"_s;
+    QTest::newRow("an unknown switch stays out") << QStringList{u"-nosuchswitch"_s} << u"start"_s;
 }
 
 void LauncherTest::secondStartHandsOverAndEnds()
