@@ -125,7 +125,11 @@ QStringList LauncherTest::browserStarts() const
     QFile file(m_home->path() + u"/fakebrowser.log"_s);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // A start still being written is not one yet: "start" alone would pass
+    // for a start without arguments.
+    QByteArray written = file.readAll();
+    written.truncate(written.lastIndexOf('\n') + 1);
+    return QString::fromUtf8(written).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 int LauncherTest::runSecond(const QStringList &arguments)
