@@ -129,7 +129,7 @@ LaunchArguments LaunchArguments::parse(const QStringList &arguments)
 
 QString LaunchArguments::handOverText() const
 {
-    return QStringList(QStringList{url} + switches).join(QLatin1Char('\n'));
+    return (QStringList{url} + switches).join(QLatin1Char('\n'));
 }
 
 LaunchArguments LaunchArguments::fromHandOverText(const QString &text)
