@@ -219,6 +219,10 @@ int CLauncherDlg::dispatch(int command, int argument)
     if (command == Backup && argument == DatabaseFiles::AllDatabases)
         m_browserUp = true;
     decipherPending(command, argument);
+    if (command == Exit && argument == StartEndedArgument && !std::exchange(m_startEnded, true))
+        dropWaitingStarts();
+    if (m_startEnded && startsBrowser(command))
+        return dropStart(command);
     switch (command) {
     case PresenceTest:
         return Done;
@@ -331,7 +335,7 @@ int CLauncherDlg::startBrowser()
 
 void CLauncherDlg::launch(const QStringList &switches, const QString &url)
 {
-    if (m_endRequested)
+    if (m_endRequested || m_startEnded)
         return;
     // The end of the browser before is told before a new one replaces it.
     reportBrowserEnd();
@@ -487,6 +491,34 @@ int CLauncherDlg::restore(int argument)
     return Done;
 }
 
+// A start asked for while the browser's start ended would meet the same
+// end (a disk that does not read, say), with the databases deciphered in
+// clear while its box waits: it is not made, and the launcher ends.
+int CLauncherDlg::dropStart(int command)
+{
+    // The address handed over is not kept.
+    const bool address = command == OpenHandOverUrl && !m_host.readHandOver().url.isEmpty();
+    const QString text = QStringLiteral("A start of Taliro Pro asked for while the browser's start ended was not "
+                                        "made%1.")
+                             .arg(address ? QStringLiteral(": the address handed over was not opened") : QString());
+    qCWarning(lcLauncherDlg, "%s", qPrintable(text));
+    if (!ErrorLog::Append(text, QStringLiteral("talirolaunch")))
+        qCWarning(lcLauncherDlg, "cannot write the error log");
+    return Done;
+}
+
+void CLauncherDlg::dropWaitingStarts()
+{
+    QList<QueuedCommand> kept;
+    for (const QueuedCommand &queued : std::exchange(m_queue, {})) {
+        if (startsBrowser(queued.command))
+            dropStart(queued.command);
+        else
+            kept.append(queued);
+    }
+    m_queue = kept;
+}
+
 int CLauncherDlg::exit(int argument)
 {
     if (browserActive())
@@ -498,8 +530,9 @@ int CLauncherDlg::exit(int argument)
         return Done;
     if (m_updater)
         m_updater->RunUpdateTask(Exit);
-    // Asked to end from outside, the launcher leaves nothing plain.
-    if (m_endRequested)
+    // Asked to end from outside, or after a start that ended, the launcher
+    // leaves nothing plain.
+    if (m_endRequested || m_startEnded)
         putAtRest();
     end();
     return Done;

@@ -52,6 +52,9 @@ public:
     // The argument of 1099 from a second launcher start without a URL: a
     // running or starting browser is only brought to the front.
     static constexpr int SecondStartArgument = 1104;
+    // The argument of 1098 from a browser whose start ended before its
+    // window opened: a start asked for meanwhile is dropped, not made.
+    static constexpr int StartEndedArgument = 1;
 
     struct QueuedCommand
     {
@@ -134,6 +137,8 @@ private:
     void decipherNextPending();
     void decipherPending(int command, int argument);
     int append(int command, int argument, int reply);
+    void dropWaitingStarts();
+    int dropStart(int command);
     int startBrowserFromCommandLine();
     int startBrowser();
     void launch(const QStringList &switches, const QString &url);
@@ -181,6 +186,9 @@ private:
     bool m_browserUp = false;
     // A restore of all waits to start the browser again.
     bool m_startAfterRestore = false;
+    // The browser's start ended before its window opened: no browser
+    // starts any more.
+    bool m_startEnded = false;
     std::optional<GoneBrowser> m_gone;
     QString m_endMessage;
 };

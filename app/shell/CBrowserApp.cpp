@@ -121,14 +121,15 @@ int CBrowserApp::Exec()
 }
 
 // A start that ended having told the person why, or as it was asked to,
-// has the launcher put what it deciphered at rest and end with it; one that
-// ended without a word is the launcher's to tell.
+// has the launcher put what it deciphered at rest and end with it, starting
+// no browser asked for meanwhile; one that ended without a word is the
+// launcher's to tell.
 void CBrowserApp::EndStartWithLauncher()
 {
     if ((!m_startEndTold && !m_endRequested) || m_restoreAsked || !m_instanceLock || !m_instanceLock->isLocked())
         return;
     for (const auto &[command, argument] : MainFrameClosing::LauncherCommandsAtExit(false, true, false))
-        SendLauncherCommand(command, argument, false);
+        SendLauncherCommand(command, command == LauncherCommand::Exit ? LauncherCommand::StartEnded : argument, false);
 }
 
 bool CBrowserApp::InitInstance()

@@ -34,6 +34,11 @@ constexpr int ReportingCheck = 1095;
 constexpr int DownloadNewer = 1324;
 // Every database, as the argument of Encipher.
 constexpr int AllDatabases = 1224;
+// The argument of Exit from a browser whose start ended before its window
+// opened (having told the person why, or asked to end): the launcher then
+// starts no browser that was asked for meanwhile, which would meet the same
+// end, and ends.
+constexpr int StartEnded = 1;
 } // namespace LauncherCommand
 
 // Results of the link itself.

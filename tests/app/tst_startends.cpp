@@ -66,7 +66,7 @@ private slots:
 // full), so not even the language texts are read: when the box that says so
 // shows, the splash, which stays on top, has gone, the box's button has its
 // words, and once it is answered the browser has the launcher put what it
-// deciphered at rest and end.
+// deciphered at rest and end, its exit saying that the start ended.
 void StartEndsTest::refusedStartIsToldOnTopAndEndsTheLauncher()
 {
     TestHome home;
@@ -102,7 +102,7 @@ void StartEndsTest::refusedStartIsToldOnTopAndEndsTheLauncher()
     QCOMPARE(shownWithTheBox, QStringList{u"CMessageBox"_s});
     QCOMPARE(buttons, QStringList{u"OK"_s});
     const QStringList atTheEnd{u"%1 %2"_s.arg(LauncherCommand::Encipher).arg(ILauncherLink::AllDatabases),
-                               u"%1 0"_s.arg(LauncherCommand::Exit)};
+                               u"%1 %2"_s.arg(LauncherCommand::Exit).arg(LauncherCommand::StartEnded)};
     QStringList received;
     const auto ended = [&] {
         launcher.Run([&] { received = launcher.End().Log(); });

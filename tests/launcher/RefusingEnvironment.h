@@ -38,9 +38,9 @@ inline QProcessEnvironment RefusingEnvironment(const Refusal &refusal,
 
 // The disk fails reads of the file (end: those that reach its last bytes,
 // all, once: its first read), for the library preloaded into a program.
-inline QProcessEnvironment ReadFailingEnvironment(const QString &file, const QString &how)
+inline QProcessEnvironment ReadFailingEnvironment(const QString &file, const QString &how,
+                                                  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TALIRO_FAIL_AT_READ_LIBRARY));
     environment.insert(QStringLiteral("TALIRO_FAIL_READ_FILE"), QFileInfo(file).canonicalFilePath());
     environment.insert(QStringLiteral("TALIRO_FAIL_READ"), how);

@@ -46,6 +46,7 @@ private slots:
     void startThatCannotGoOnEndsBoth();
     void browserEndingAtItsStartIsTold();
     void autoExitEndsBothPrograms();
+    void startEndedAtAReadErrorStartsNothingMore();
 
 private:
     QString data(const QString &name) const { return m_programs->dataFile(name); }
@@ -602,6 +603,43 @@ void BrowserRunTest::autoExitEndsBothPrograms()
     QCOMPARE(browserStarts(), 1);
     QVERIFY2(browserLog().contains(u"main frame closed"_s), qPrintable(browserLog()));
     checkNothingLostOrLeftPlain();
+}
+
+// The disk cannot read a database the start needs: the browser says so in
+// a box. A second start hands over an address meanwhile, and the browser is
+// then asked to end (SIGTERM): the launcher makes no start that would meet
+// the same box, puts everything at rest and ends with it.
+void BrowserRunTest::startEndedAtAReadErrorStartsNothingMore()
+{
+    runOnceToRest();
+    if (QTest::currentTestFailed())
+        return;
+    const QHash<QString, QByteArray> before = atRestDigests();
+
+    m_programs->setEnvironment(ReadFailingEnvironment(data(u"components-dbu"_s), u"all"_s, QProcessEnvironment()));
+    QProcess *launcher = startLauncher();
+    QTRY_VERIFY2_WITH_TIMEOUT(browserLog().contains(u"a modal CMessageBox opens"_s), qPrintable(browserLog()), 60000);
+    QVERIFY2(browserLog().contains(u"could not be read from the disk"_s), qPrintable(browserLog()));
+    const QList<qint64> starts = m_programs->browserStarts();
+    QCOMPARE(starts.size(), 2);
+
+    QProcess *second = startLauncher({u"http://127.0.0.1:9/handed-over"_s});
+    QVERIFY(second->waitForFinished(60000));
+    QCOMPARE(second->exitCode(), 0);
+    QCOMPARE(::kill(pid_t(starts.last()), SIGTERM), 0);
+    // A start made would show: the launcher stays with the new browser.
+    QTRY_VERIFY2_WITH_TIMEOUT(launcher->state() == QProcess::NotRunning || browserStarts() > 2,
+                              qPrintable(browserLog()), 120000);
+    QCOMPARE(browserStarts(), 2);
+    QCOMPARE(launcher->state(), QProcess::NotRunning);
+    QCOMPARE(launcher->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(launcher->exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(browsers().isEmpty(), 30000);
+    checkNothingLostOrLeftPlain();
+    QVERIFY(!QFileInfo::exists(data(u"default.tal"_s)));
+    QCOMPARE(atRestDigests(), before);
+    QVERIFY2(utf16Text(ReadFileBytes(data(u"errorlog.txt"_s))).contains(u"the address handed over was not opened"_s),
+             qPrintable(utf16Text(ReadFileBytes(data(u"errorlog.txt"_s)))));
 }
 
 TALIRO_TEST_GUILESS_MAIN(BrowserRunTest)

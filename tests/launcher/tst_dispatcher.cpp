@@ -119,6 +119,8 @@ private slots:
     void startBesideBrowserOfDeadLauncherHandsItTheAddress();
     void startWhileBrowserClosesIsHonoured_data();
     void startWhileBrowserClosesIsHonoured();
+    void startWhileTheStartEndsIsNotMade_data();
+    void startWhileTheStartEndsIsNotMade();
     void abnormalEndIsLoggedAndRecorded();
     void whatADeadBrowserLeftPlainGoesAtRest_data();
     void whatADeadBrowserLeftPlainGoesAtRest();
@@ -461,6 +463,44 @@ void DispatcherTest::startWhileBrowserClosesIsHonoured()
                            [](const QString &line) { return line.startsWith(QLatin1String("start")); }),
              1);
     QVERIFY(!m_dialog->queue().contains(CLauncherDlg::QueuedCommand{CLauncherDlg::StartBrowserCommand, 0}));
+}
+
+void DispatcherTest::startWhileTheStartEndsIsNotMade_data()
+{
+    startWhileBrowserClosesIsHonoured_data();
+}
+
+// The browser's start ended before its window opened (it told the person
+// why, or was asked to end): a start asked for meanwhile, before its exit
+// or after, would meet the same end. None is made, an address handed over
+// is not kept, and the launcher ends once the browser is gone.
+void DispatcherTest::startWhileTheStartEndsIsNotMade()
+{
+    QFETCH(int, command);
+    QFETCH(int, argument);
+    QFETCH(bool, beforeExit);
+    QSignalSpy ended(m_dialog.get(), &CLauncherDlg::ended);
+    m_host->handOverText = QStringLiteral("http://example.org/");
+    m_host->browserRunning = true;
+    m_host->browserCloses = true;
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(u"^A start of Taliro Pro asked for while the browser's start ended was not "
+                                            u"made"_s));
+    if (beforeExit)
+        m_dialog->dispatch(command, argument);
+    QCOMPARE(m_dialog->dispatch(CLauncherDlg::Exit, CLauncherDlg::StartEndedArgument), 2);
+    if (!beforeExit)
+        m_dialog->dispatch(command, argument);
+    QCOMPARE(m_dialog->queue(), (Queue{{CLauncherDlg::Exit, CLauncherDlg::StartEndedArgument}}));
+
+    m_host->browserRunning = false;
+    m_dialog->replay();
+    QCoreApplication::processEvents();
+    QCOMPARE(ended.size(), 1);
+    QVERIFY2(std::none_of(m_host->log.cbegin(), m_host->log.cend(),
+                          [](const QString &line) { return line.startsWith(QLatin1String("start")); }),
+             qPrintable(m_host->log.join(u'\n')));
+    QCOMPARE(m_host->handOverText.isEmpty(), command == CLauncherDlg::OpenHandOverUrl);
 }
 
 void DispatcherTest::abnormalEndIsLoggedAndRecorded()
