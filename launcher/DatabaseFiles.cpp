@@ -173,21 +173,30 @@ CopyResult copyOver(const QString &source, const QString &destination)
     return result;
 }
 
-// Sizes first: an enciphered file's size follows its content's, so a file
-// that changed is seldom read.
-bool sameBytes(const QString &first, const QString &second)
+// Whether the backup holds the file's bytes; nothing when the disk failed a
+// read of the backup (errno says why). Sizes first: an enciphered file's
+// size follows its content's, so a file that changed is seldom read. A
+// source the disk does not read is the copy's to tell.
+std::optional<bool> sameBytes(const QString &file, const QString &backup)
 {
-    QFile a(first);
-    QFile b(second);
-    if (!QFileInfo(second).isFile() || a.size() != b.size() || !a.open(QIODevice::ReadOnly)
+    QFile a(file);
+    QFile b(backup);
+    if (!QFileInfo(backup).isFile() || a.size() != b.size() || !a.open(QIODevice::ReadOnly)
         || !b.open(QIODevice::ReadOnly))
         return false;
     while (!a.atEnd()) {
         const QByteArray block = a.read(1 << 20);
-        if (block.isEmpty() || block != b.read(block.size()))
+        if (block.isEmpty())
+            return false;
+        const QByteArray other = b.read(block.size());
+        if (b.error() != QFileDevice::NoError) {
+            errno = EIO;
+            return std::nullopt;
+        }
+        if (block != other)
             return false;
     }
-    return a.error() == QFileDevice::NoError && b.error() == QFileDevice::NoError;
+    return a.error() == QFileDevice::NoError;
 }
 
 // Adds the bytes of `from` at the end of `to` and syncs them. On any failure
@@ -831,10 +840,18 @@ bool DatabaseFiles::backUp(const QString &atRestName)
         return true;
     }
     // A copy of one the backup holds already (restored from it, or not
-    // changed since) would only push an older generation out.
-    if (isInBackup(atRestName)) {
+    // changed since) would only push an older generation out; so might one
+    // whose backup the disk does not read, which may hold it.
+    QString unread;
+    switch (inBackup(atRestName, unread)) {
+    case InBackup::Yes:
         qCInfo(lcDatabaseFiles, "%s not backed up: a backup holds it already", qPrintable(atRestName));
         return true;
+    case InBackup::Unread:
+        backupUnread(atRestName, unread, errno ? errno : EIO);
+        return false;
+    case InBackup::No:
+        break;
     }
     // The copy is complete and synced before any generation moves, so the
     // newest backup is always a whole file, and a copy the disk refused
@@ -865,6 +882,18 @@ bool DatabaseFiles::backUp(const QString &atRestName)
     QFile::remove(unfinished);
     settleBackups(atRestName);
     return false;
+}
+
+void DatabaseFiles::backupUnread(const QString &atRestName, const QString &backup, int error)
+{
+    const DiskRefusal::Kind kind = DiskRefusal::kindOf(error, DiskRefusal::Access::Read);
+    const QString text = QStringLiteral("%1 was not backed up: its backup %2/%3 could not be read from the disk (%4), "
+                                        "so whether it holds the file already is unknown. No backup was moved.")
+                             .arg(atRestName, BackupGenerations::folderName(), backup,
+                                  QString::fromLocal8Bit(std::strerror(error)));
+    qCWarning(lcDatabaseFiles, "%s", qPrintable(text));
+    ErrorLog::Append(text, QStringLiteral("talirolaunch"));
+    tellBackupRefused(kind, backupFolder());
 }
 
 // The browser does not wait for its backups: the next start tells, once.
@@ -935,34 +964,52 @@ bool DatabaseFiles::settleBackups(const QString &atRestName)
 // The same bytes first; then the same text: a database put at rest anew
 // (a start that found its plain copy left) has new cipher bytes for what a
 // backup holds already. Only a backup of the same size can hold the same
-// text, so most are never deciphered.
-bool DatabaseFiles::isInBackup(const QString &atRestName)
+// text, so most are never deciphered. A backup the disk does not read may
+// hold it: Unread, with the backup in `unread` and errno saying why.
+DatabaseFiles::InBackup DatabaseFiles::inBackup(const QString &atRestName, QString &unread)
 {
     QStringList sameSize;
     const qint64 size = QFileInfo(path(atRestName)).size();
     for (int generation = 1; generation <= BackupGenerations::Count; ++generation) {
-        const QString backup = backupPath(BackupGenerations::fileName(atRestName, generation));
-        if (sameBytes(path(atRestName), backup))
-            return true;
-        if (QFileInfo(backup).isFile() && QFileInfo(backup).size() == size)
+        const QString backup = BackupGenerations::fileName(atRestName, generation);
+        const std::optional<bool> same = sameBytes(path(atRestName), backupPath(backup));
+        if (!same) {
+            unread = backup;
+            return InBackup::Unread;
+        }
+        if (*same)
+            return InBackup::Yes;
+        if (QFileInfo(backupPath(backup)).isFile() && QFileInfo(backupPath(backup)).size() == size)
             sameSize.append(backup);
     }
     if (sameSize.isEmpty())
-        return false;
-    const std::optional<QByteArray> digest = plainDigest(path(atRestName));
-    return digest && std::any_of(sameSize.cbegin(), sameSize.cend(),
-                                 [this, &digest](const QString &backup) { return plainDigest(backup) == digest; });
+        return InBackup::No;
+    bool readFailed = false;
+    const std::optional<QByteArray> digest = plainDigest(path(atRestName), readFailed);
+    // The copy that follows tells of a file that does not read.
+    if (!digest)
+        return InBackup::No;
+    for (const QString &backup : std::as_const(sameSize)) {
+        if (plainDigest(backupPath(backup), readFailed) == digest)
+            return InBackup::Yes;
+        if (readFailed) {
+            unread = backup;
+            return InBackup::Unread;
+        }
+    }
+    return InBackup::No;
 }
 
-std::optional<QByteArray> DatabaseFiles::plainDigest(const QString &file)
+std::optional<QByteArray> DatabaseFiles::plainDigest(const QString &file, bool &readFailed)
 {
+    readFailed = false;
     const std::optional<FileStamp> stamp = FileStamp::of(file);
     if (!stamp)
         return std::nullopt;
     const auto known = m_digests.constFind(file);
     if (known != m_digests.cend() && known->first == *stamp)
         return known->second;
-    const std::optional<QByteArray> digest = m_crypto.PlainDigest(file, m_key);
+    const std::optional<QByteArray> digest = m_crypto.PlainDigest(file, m_key, &readFailed);
     if (digest)
         m_digests.insert(file, {*stamp, *digest});
     return digest;

@@ -110,7 +110,7 @@ private:
     bool backUp(const QString &atRestName);
     QStringList backupPlaces(const QString &atRestName) const;
     bool settleBackups(const QString &atRestName);
-    std::optional<QByteArray> plainDigest(const QString &file);
+    std::optional<QByteArray> plainDigest(const QString &file, bool &readFailed);
     void noteRefused(const QString &atRestName, DiskRefusal::Kind kind, int error, bool unread);
     void noteUnread(const QString &atRestName, int error);
     bool keepAside(const QString &atRestName);
@@ -120,7 +120,9 @@ private:
     QString freeSetAsideName(const QString &atRestName) const;
     void encipherPlainSetAsides();
     bool isChecked(const QString &atRestName) const;
-    bool isInBackup(const QString &atRestName);
+    enum class InBackup { Yes, No, Unread };
+    InBackup inBackup(const QString &atRestName, QString &unread);
+    void backupUnread(const QString &atRestName, const QString &backup, int error);
     bool isDeciphered(const QString &workingName, const QString &atRestName) const;
     void markChecked(const QString &atRestName);
     bool replaceAtRest(const QString &sealed, const QString &atRestName);

@@ -59,14 +59,18 @@ CCryptoInterface::Check CCryptoInterface::CheckFile(const QString &source, const
     }
 }
 
-std::optional<QByteArray> CCryptoInterface::PlainDigest(const QString &source, const QString &key)
+std::optional<QByteArray> CCryptoInterface::PlainDigest(const QString &source, const QString &key, bool *readFailed)
 {
+    if (readFailed)
+        *readFailed = false;
     if (!m_crypto || !FileExists(source))
         return std::nullopt;
     QByteArray digest(qsizetype(kCipherDigestSize), '\0');
-    if (m_crypto->CipherFile(QFile::encodeName(source).constData(), digest.data(), key.toUtf8().constData(),
-                             kCipherDigest)
-        != kCipherDone)
+    const int32_t result = m_crypto->CipherFile(QFile::encodeName(source).constData(), digest.data(),
+                                                key.toUtf8().constData(), kCipherDigest);
+    if (readFailed)
+        *readFailed = result == kCipherReadFailed;
+    if (result != kCipherDone)
         return std::nullopt;
     return digest;
 }

@@ -52,8 +52,10 @@ public:
     Check CheckFile(const QString &source, const QString &key);
     // A digest of what the file deciphers to, read into nothing as the
     // check is; nothing when it does not decipher. Files that hold the same
-    // text have the same digest, though their cipher bytes differ.
-    std::optional<QByteArray> PlainDigest(const QString &source, const QString &key);
+    // text have the same digest, though their cipher bytes differ. When
+    // readFailed is given, it says whether the disk failed a read of the
+    // file, which then says nothing of what it holds (errno holds the error).
+    std::optional<QByteArray> PlainDigest(const QString &source, const QString &key, bool *readFailed = nullptr);
 
     // A text enciphered with the key, as base64; empty on failure.
     QString EncipherText(const QString &plain, const QString &key);

@@ -75,6 +75,7 @@ private slots:
     void readErrorIsNeitherDamageNorATear_data();
     void readErrorIsNeitherDamageNorATear();
     void backupThatCannotReadItsFileSaysSo();
+    void unreadableBackupMovesNoGeneration();
     void workingFileCutInHalfLosesToTheWholeDatabase();
     void killedStartsKeepTheOlderBackups();
     void plainSetAsideOfAnEarlierRunIsEnciphered();
@@ -476,6 +477,40 @@ void DiskRefusalTest::backupThatCannotReadItsFileSaysSo()
     QVERIFY2(report.contains(u"could not be read from the disk"_s) && report.contains(u"Copy the data folder"_s),
              qPrintable(report));
     QVERIFY2(!report.contains(u"refused to write"_s), qPrintable(report));
+}
+
+// The newest backup of the typed addresses, which holds what is at rest,
+// cannot be read (a bad block in the backup folder): whether it holds the
+// database is unknown, so no start copies the database again or moves a
+// generation; each says that a backup could not be read, and the
+// databases are used as they are.
+void DiskRefusalTest::unreadableBackupMovesNoGeneration()
+{
+    const QStringList typed{u"http://one.example/"_s, u"http://two.example/"_s, u"http://three.example/"_s};
+    startLauncher();
+    savedSessions(typed);
+    QVERIFY(!QTest::currentTestFailed());
+    stopLauncher();
+    const QHash<QString, QByteArray> before = filesAtRest();
+    QVERIFY(before.contains(u"db-bk/address-dbu.3"_s));
+    QCOMPARE(before.value(u"db-bk/address-dbu"_s), before.value(u"address-dbu"_s));
+
+    for (int start = 0; start < 3; ++start) {
+        startLauncher(ReadFailingEnvironment(path(u"db-bk/address-dbu"_s), u"all"_s));
+        const SessionRun run = shown();
+        QCOMPARE(run.exitCode, 0);
+        for (const QString &url : typed)
+            QVERIFY2(run.said(u"typed"_s).contains(url), qPrintable(run.lines.join(u'\n')));
+        stopLauncher();
+    }
+    QCOMPARE(filesAtRest(), before);
+    QVERIFY2(errorLog().contains(u"address-dbu was not backed up: its backup db-bk/address-dbu could not be read "
+                                 u"from the disk"_s),
+             qPrintable(errorLog()));
+    const QString report = QString::fromUtf8(ReadFileBytes(path(u"lastrun.txt"_s)));
+    QVERIFY2(report.contains(u"could not be read from the disk"_s) && report.contains(u"Copy the data folder"_s),
+             qPrintable(report));
+    QCOMPARE(plainLeft(), QStringList());
 }
 
 // A browser that ended during its save left its working file plain and
