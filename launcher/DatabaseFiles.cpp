@@ -3,6 +3,7 @@
 #include "core/program/ErrorLog.h"
 #include "core/program/LastRunReport.h"
 #include "core/security/CCryptoInterface.h"
+#include "core/storage/AtRestFile.h"
 #include "core/storage/BackupGenerations.h"
 #include "core/storage/CTalFile.h"
 #include "core/storage/DatabaseJournal.h"
@@ -44,18 +45,6 @@ const QString kSetAside = QStringLiteral(".damaged");
 QString unicodeAtRest(const QString &name) { return name + QLatin1String("-dbu"); }
 QString narrowAtRest(const QString &name) { return name + QLatin1String("-db"); }
 QString working(const QString &atRest) { return atRest + QLatin1String(".taldb"); }
-
-// Renames over an existing destination, as a backup generation moves down.
-bool replace(const QString &from, const QString &to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-// A file beside `name` that a killed launcher leaves for RemoveLeftovers.
-QString besideTemplate(const QString &name)
-{
-    return name + QLatin1String(".XXXXXX");
-}
 
 // Reads from the descriptor, again after an interruption: the count, 0 at
 // the end, or -1 with errno set.
@@ -104,35 +93,6 @@ CopyResult copyAllSynced(int from, int to)
     return ::fsync(to) == 0 ? CopyResult::Copied : CopyResult::Failed;
 }
 
-// An empty file beside `name` for the cipher library's output, removed
-// when it goes out of scope unless it was renamed. When it cannot be made,
-// errno says why (the disk's refusal is told as such).
-class BesideFile
-{
-public:
-    explicit BesideFile(const QString &name) : m_path(QFile::encodeName(besideTemplate(name)))
-    {
-        const int fd = ::mkostemp(m_path.data(), O_CLOEXEC);
-        m_made = fd >= 0;
-        if (m_made)
-            ::close(fd);
-    }
-    ~BesideFile()
-    {
-        if (m_made)
-            ::unlink(m_path.constData());
-    }
-    BesideFile(const BesideFile &) = delete;
-    BesideFile &operator=(const BesideFile &) = delete;
-
-    bool made() const { return m_made; }
-    QString fileName() const { return QFile::decodeName(m_path); }
-
-private:
-    QByteArray m_path;
-    bool m_made = false;
-};
-
 // Whether a copy left the destination as it should be: copied, or nothing
 // to copy.
 bool copiedOrNone(CopyResult result)
@@ -150,7 +110,7 @@ CopyResult copyOver(const QString &source, const QString &destination)
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return errno == ENOENT ? CopyResult::NoSource : CopyResult::ReadFailed;
-    QByteArray temporary = QFile::encodeName(besideTemplate(destination));
+    QByteArray temporary = QFile::encodeName(AtRestFile::besideTemplate(destination));
     const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
     CopyResult result = out >= 0 ? copyAllSynced(in, out) : CopyResult::Failed;
     int error = errno;
@@ -197,44 +157,6 @@ std::optional<bool> sameBytes(const QString &file, const QString &backup)
             return false;
     }
     return a.error() == QFileDevice::NoError;
-}
-
-// Adds the bytes of `from` at the end of `to` and syncs them. On any failure
-// `to` is cut back to its old size: it keeps exactly the bytes it had.
-bool appendFile(const QString &from, const QString &to)
-{
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    const int fd = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::lseek(fd, info.st_size, SEEK_SET) != info.st_size) {
-        ::close(fd);
-        return false;
-    }
-    bool ok = true;
-    while (ok && !in.atEnd()) {
-        const QByteArray block = in.read(1 << 20);
-        ok = !block.isEmpty() && Platform::AtomicFile::writeAll(fd, block) == 0;
-    }
-    ok = ok && in.error() == QFileDevice::NoError && ::fdatasync(fd) == 0;
-    if (!ok && (::ftruncate(fd, info.st_size) != 0 || ::fdatasync(fd) != 0))
-        qCCritical(lcDatabaseFiles, "cannot cut %s back to its size before a failed append", qPrintable(to));
-    ::close(fd);
-    return ok;
-}
-
-// Cuts the file to `size` bytes, synced: what came after is gone for good.
-bool cutTo(const QString &file, qint64 size)
-{
-    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool cut = ::ftruncate(fd, size) == 0 && ::fdatasync(fd) == 0;
-    ::close(fd);
-    return cut;
 }
 
 // The first `size` bytes of `from` into `to`.
@@ -460,27 +382,27 @@ int DatabaseFiles::CryptDatabaseFile(const QString &workingName, const QString &
             qCWarning(lcDatabaseFiles, "cannot delete %s", qPrintable(workingName));
         return Done;
     }
-    const auto before = FileStamp::of(plain);
+    // A journal goes after what the at-rest file holds, instead of
+    // rewriting the whole database at each close.
     const bool journal = DatabaseJournal::IsJournalFile(plain) && QFileInfo::exists(path(atRestName));
-    // Enciphered beside the at-rest file first: the plain file goes only once
-    // its enciphered copy is complete, and a failure leaves the at-rest file
-    // as it was.
-    errno = 0;
-    const BesideFile sealed(path(atRestName));
-    if (!sealed.made() || !m_crypto.CryptFile(plain, sealed.fileName(), m_key, CCryptoInterface::Encipher))
-        return encipherRefused(workingName, errno);
+    // The part already there is known to decipher only if it was checked.
+    const bool checked = !journal || isChecked(atRestName);
     m_deciphered.remove(workingName);
-    // The browser does not wait for a delete: a save it wrote meanwhile is
-    // newer than the copy just made and stays for its own encipher. Which of
-    // the two the copy holds is unknown (a journal put at rest as the whole
-    // database would lose it), so the copy goes.
-    if (FileStamp::of(plain) != before) {
+    switch (AtRestFile::put(m_crypto, m_key, plain, path(atRestName),
+                            journal ? AtRestFile::Way::Append : AtRestFile::Way::Replace)) {
+    case AtRestFile::Result::Failed:
+    case AtRestFile::Result::Undeciphered:
+        return encipherRefused(workingName, errno);
+    case AtRestFile::Result::Changed:
+        // The browser does not wait for a delete: a save it wrote meanwhile
+        // is newer than the copy just made and stays for its own encipher.
         qCInfo(lcDatabaseFiles, "kept %s: it was written while it was enciphered", qPrintable(workingName));
         return Done;
+    case AtRestFile::Result::Done:
+        break;
     }
-    errno = 0;
-    if (!(journal ? appendJournal(sealed.fileName(), atRestName) : replaceAtRest(sealed.fileName(), atRestName)))
-        return encipherRefused(workingName, errno);
+    if (checked)
+        markChecked(atRestName);
     if (!QFile::remove(plain))
         qCWarning(lcDatabaseFiles, "cannot delete %s", qPrintable(workingName));
     return Done;
@@ -507,34 +429,6 @@ int DatabaseFiles::encipherRefused(const QString &workingName, int error)
                                   .arg(DiskRefusal::describe(kind, m_folder), DiskRefusal::remedy(kind)));
     }
     return Failed;
-}
-
-bool DatabaseFiles::replaceAtRest(const QString &sealed, const QString &atRestName)
-{
-    if (!replace(sealed, path(atRestName))) {
-        qCWarning(lcDatabaseFiles, "cannot put %s at rest", qPrintable(atRestName));
-        return false;
-    }
-    markChecked(atRestName);
-    return true;
-}
-
-// A journal goes after what the at-rest file holds, instead of rewriting the
-// whole database at each close.
-bool DatabaseFiles::appendJournal(const QString &sealed, const QString &atRestName)
-{
-    // The part already there is known to decipher only if it was checked.
-    const bool checked = isChecked(atRestName);
-    if (!appendFile(sealed, path(atRestName))) {
-        // The refusal's error is what the person is told; the log keeps it.
-        const int error = errno;
-        qCWarning(lcDatabaseFiles, "cannot append a journal to %s", qPrintable(atRestName));
-        errno = error;
-        return false;
-    }
-    if (checked)
-        markChecked(atRestName);
-    return true;
 }
 
 int DatabaseFiles::decipher(const QString &workingName, const QString &atRestName)
@@ -663,13 +557,13 @@ bool DatabaseFiles::leaveOutTornEnd(const QString &atRestName, const QString &pl
     }
     const qint64 size = QFileInfo(atRest).size();
     for (const qint64 start : lastSegmentStarts(atRest)) {
-        QTemporaryFile before(path(besideTemplate(atRestName)));
+        QTemporaryFile before(path(AtRestFile::besideTemplate(atRestName)));
         if (!before.open() || !copyStart(atRest, before, start)
             || m_crypto.CheckFile(before.fileName(), m_key) != CCryptoInterface::Check::Deciphers)
             continue;
         if (!keepAside(atRestName) || !m_crypto.CryptFile(before.fileName(), plain, m_key, CCryptoInterface::Decipher))
             return false;
-        if (!cutTo(atRest, start)) {
+        if (!AtRestFile::cutTo(atRest, start)) {
             qCWarning(lcDatabaseFiles, "cannot cut the torn end off %s", qPrintable(atRestName));
             return false;
         }
@@ -712,7 +606,7 @@ int DatabaseFiles::decipherAfterJournal(const QString &workingName, const QStrin
     const QString plain = path(workingName);
     if (appendAndDecipher(workingName, atRestName))
         return Done;
-    QTemporaryFile whole(besideTemplate(plain));
+    QTemporaryFile whole(AtRestFile::besideTemplate(plain));
     if (!whole.open())
         return keepJournal(workingName, atRestName);
     if (!m_crypto.CryptFile(path(atRestName), whole.fileName(), m_key, CCryptoInterface::Decipher)) {
@@ -726,7 +620,7 @@ int DatabaseFiles::decipherAfterJournal(const QString &workingName, const QStrin
     }
     // Not at rest: the journal follows the deciphered database in the
     // working file, which then holds more than the at-rest file.
-    if (!appendFile(plain, whole.fileName()) || !replace(whole.fileName(), plain))
+    if (!AtRestFile::append(plain, whole.fileName()) || !AtRestFile::replace(whole.fileName(), plain))
         return keepJournal(workingName, atRestName);
     markChecked(atRestName);
     return Done;
@@ -742,24 +636,15 @@ int DatabaseFiles::keepJournal(const QString &workingName, const QString &atRest
     return Failed;
 }
 
-// On any failure the at-rest file is cut back to the bytes it had.
+// The whole database, which holds the journal, takes the journal's place;
+// on any failure the at-rest file is cut back to the bytes it had.
 bool DatabaseFiles::appendAndDecipher(const QString &workingName, const QString &atRestName)
 {
     const QString plain = path(workingName);
-    const QString atRest = path(atRestName);
-    const qint64 size = QFileInfo(atRest).size();
-    QTemporaryFile sealed(path(besideTemplate(atRestName)));
-    if (!sealed.open() || !m_crypto.CryptFile(plain, sealed.fileName(), m_key, CCryptoInterface::Encipher)
-        || !appendFile(sealed.fileName(), atRest))
+    if (AtRestFile::appendJournal(m_crypto, m_key, plain, path(atRestName), plain) != AtRestFile::Result::Done)
         return false;
-    // The whole database, which holds the journal, takes the journal's place.
-    if (m_crypto.CryptFile(atRest, plain, m_key, CCryptoInterface::Decipher)) {
-        markDeciphered(workingName, atRestName);
-        return true;
-    }
-    if (!cutTo(atRest, size))
-        qCCritical(lcDatabaseFiles, "cannot cut %s back to its size before a journal", qPrintable(atRestName));
-    return false;
+    markDeciphered(workingName, atRestName);
+    return true;
 }
 
 int DatabaseFiles::BackupDatabases(int id)
@@ -937,7 +822,7 @@ bool DatabaseFiles::settleBackups(const QString &atRestName)
     }
     const bool dropping = present.size() > BackupGenerations::Count;
     if (dropping && present.constLast() != aside) {
-        if (!replace(places.at(present.constLast()), places.at(aside)))
+        if (!AtRestFile::replace(places.at(present.constLast()), places.at(aside)))
             return false;
         present.last() = aside;
     }
@@ -955,7 +840,7 @@ bool DatabaseFiles::settleBackups(const QString &atRestName)
             order.append(i);
     }
     for (const qsizetype i : std::as_const(order)) {
-        if (!replace(places.at(present.at(i)), places.at(i + 1)))
+        if (!AtRestFile::replace(places.at(present.at(i)), places.at(i + 1)))
             return false;
     }
     return !dropping || QFile::remove(places.at(aside));

@@ -125,8 +125,6 @@ private:
     void backupUnread(const QString &atRestName, const QString &backup, int error);
     bool isDeciphered(const QString &workingName, const QString &atRestName) const;
     void markChecked(const QString &atRestName);
-    bool replaceAtRest(const QString &sealed, const QString &atRestName);
-    bool appendJournal(const QString &sealed, const QString &atRestName);
     int decipher(const QString &workingName, const QString &atRestName);
     int decipherAfterJournal(const QString &workingName, const QString &atRestName);
     bool appendAndDecipher(const QString &workingName, const QString &atRestName);

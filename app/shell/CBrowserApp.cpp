@@ -445,15 +445,18 @@ void CBrowserApp::PutPlainDatabasesAtRest()
         qCWarning(lcBrowserApp, "the launcher ended and the databases stay plain: %s", qPrintable(result.error));
     if (!result.atRest.isEmpty())
         qCInfo(lcBrowserApp, "the launcher ended: put at rest %s", qPrintable(result.atRest.join(QLatin1Char(' '))));
-    for (const QString &kept : result.kept)
-        qCWarning(lcBrowserApp, "the launcher ended and a plain file stays: %s", qPrintable(kept));
+    for (qsizetype i = 0; i < result.kept.size(); ++i)
+        qCWarning(lcBrowserApp, "the launcher ended and a plain file stays: %s: %s", qPrintable(result.kept.at(i)),
+                  qPrintable(result.keptWhy.at(i)));
     if (result.kept.isEmpty() && result.error.isEmpty())
         return;
-    const QString why = result.error.isEmpty() ? result.kept.join(QStringLiteral("; ")) : result.error;
-    LastRunReport::Add(QStringLiteral("When Taliro Pro last ended, its launcher had ended first, and the files it "
-                                      "had in use could not be put at rest; they stayed plain in the data folder "
-                                      "until this start put them at rest: %1.")
-                           .arg(why));
+    const QString what = result.error.isEmpty()
+                             ? QStringLiteral("everything it had in use itself: %1.").arg(result.keptWhy.join(u"; "))
+                             : QStringLiteral("what it had in use itself. %1").arg(result.error);
+    LastRunReport::Add(QStringLiteral("When Taliro Pro last ended, its launcher had ended first, and Taliro Pro could "
+                                      "not encipher %1 That stayed unenciphered in the data folder until this start "
+                                      "took it up again; nothing was lost.")
+                           .arg(what));
 }
 
 // For the documentation's picture only: scripts/screenshot names the file;

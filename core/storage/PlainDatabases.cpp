@@ -2,14 +2,17 @@
 
 #include "core/security/CCryptoInterface.h"
 #include "core/security/DatabaseKey.h"
+#include "core/storage/AtRestFile.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/DatabaseJournal.h"
-#include "core/storage/FileStamp.h"
+#include "core/storage/DiskRefusal.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cerrno>
 
 namespace {
 
@@ -18,6 +21,7 @@ struct Pair
     QString working;
     QString atRest;
     bool database;
+    int type = 0;
 };
 
 QList<Pair> WorkingFiles(const QString &folder)
@@ -28,7 +32,7 @@ QList<Pair> WorkingFiles(const QString &folder)
         const QString atRest = dir.filePath(CDatabaseManager::GetName(type));
         const QString working = atRest + QLatin1String(".taldb");
         if (QFileInfo(working).isFile())
-            found.append({working, atRest, true});
+            found.append({working, atRest, true, type});
     }
     const QString session = dir.filePath(QStringLiteral("default.tal"));
     if (QFileInfo(session).isFile())
@@ -48,6 +52,26 @@ void RemoveUnfinished(const QString &folder)
     }
 }
 
+// What the person knows the file as.
+QString Title(const Pair &file)
+{
+    if (!file.database)
+        return QStringLiteral("the previous session");
+    static const char *const titles[] = {"the toolbars, menus and options", "the side panels", "the favourites",
+                                         "the history", "the utility database", "the program's texts",
+                                         "the typed addresses and FTP logins", "the search words and engines",
+                                         "the feeds", "the pop-up and address filters"};
+    return QLatin1String(titles[file.type - 1]);
+}
+
+// Why a file stayed plain: what the disk refused, or the reason given.
+QString Refused(const QString &folder, int error, const QString &otherwise)
+{
+    if (!DiskRefusal::isRefusal(error))
+        return otherwise;
+    return DiskRefusal::describe(DiskRefusal::kindOf(error, folder), folder);
+}
+
 } // namespace
 
 PlainDatabases::Result PlainDatabases::PutAtRest(const QString &folder, CCryptoInterface &crypto)
@@ -63,37 +87,51 @@ PlainDatabases::Result PlainDatabases::PutAtRest(const QString &folder, CCryptoI
         result.error = key.error;
         return result;
     }
+    const auto keep = [&result](const Pair &file, const QString &what, const QString &why) {
+        result.kept.append(QFileInfo(file.working).fileName());
+        result.keptWhy.append(what + QLatin1String(" (") + why + QLatin1Char(')'));
+    };
     for (const Pair &file : files) {
-        const QString name = QFileInfo(file.working).fileName();
         // Empty, it holds nothing of the session: the at-rest file keeps the
         // last saved state.
         if (QFileInfo(file.working).size() == 0 && QFileInfo::exists(file.atRest) && QFile::remove(file.working))
             continue;
-        // A journal enciphered over its at-rest file would replace the whole
-        // document by the few lines it holds: it waits for the launcher,
-        // which adds it to that file at the next start.
-        if (file.database && QFileInfo::exists(file.atRest) && DatabaseJournal::IsJournalFile(file.working)) {
-            result.kept.append(name + QLatin1String(": it holds changes the launcher adds at the next start"));
-            continue;
-        }
-        if (file.database) {
+        // A journal goes after the document at rest, as the launcher adds
+        // it; enciphered over that file it would replace the whole document
+        // by the few lines it holds.
+        const bool journal =
+            file.database && QFileInfo::exists(file.atRest) && DatabaseJournal::IsJournalFile(file.working);
+        const QString what = journal ? QLatin1String("the latest changes to ") + Title(file) : Title(file);
+        if (file.database && !journal) {
             const QString reason = CDatabaseManager::UnreadableReason(file.working);
             if (!reason.isEmpty()) {
-                result.kept.append(name + QLatin1String(": ") + reason);
+                keep(file, what, QStringLiteral("its unsaved copy did not read whole"));
                 continue;
             }
         }
-        const auto before = FileStamp::of(file.working);
-        // The plain file goes only once its enciphered copy is complete.
-        if (!crypto.CipherFile(file.working, file.atRest, key.key, CCryptoInterface::Encipher)) {
-            result.kept.append(name + QLatin1String(": it cannot be enciphered"));
+        errno = 0;
+        const AtRestFile::Result put =
+            journal ? AtRestFile::appendJournal(crypto, key.key, file.working, file.atRest)
+                    : AtRestFile::put(crypto, key.key, file.working, file.atRest, AtRestFile::Way::Replace);
+        const int error = errno;
+        switch (put) {
+        case AtRestFile::Result::Done:
+            break;
+        case AtRestFile::Result::Undeciphered:
+            keep(file, what, QStringLiteral("its enciphered file ended in a write cut short"));
+            continue;
+        case AtRestFile::Result::Changed:
+            keep(file, what, QStringLiteral("it was written while it was enciphered"));
+            continue;
+        case AtRestFile::Result::Failed:
+            keep(file, what, Refused(folder, error, QStringLiteral("it could not be enciphered")));
             continue;
         }
-        if (FileStamp::of(file.working) != before || !QFile::remove(file.working)) {
-            result.kept.append(name + QLatin1String(": it cannot be removed"));
+        if (!QFile::remove(file.working)) {
+            keep(file, what, QStringLiteral("its unenciphered copy could not be removed"));
             continue;
         }
-        result.atRest.append(name);
+        result.atRest.append(QFileInfo(file.working).fileName());
     }
     return result;
 }

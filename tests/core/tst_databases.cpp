@@ -1238,18 +1238,22 @@ void DatabasesTest::journalIsWholeOnDiskBeforeTheLauncherAppendsIt()
 
 void DatabasesTest::journalLeftPlainNeverReplacesTheDocument_data()
 {
-    QTest::addColumn<bool>("documentAtRest");
-    QTest::newRow("document at rest") << true;
-    QTest::newRow("nothing at rest") << false;
+    QTest::addColumn<QString>("atRestState");
+    QTest::newRow("document at rest") << u"document"_s;
+    // A launcher killed in its own append left half a journal at the end.
+    QTest::newRow("document with a torn end at rest") << u"torn"_s;
+    QTest::newRow("nothing at rest") << u"nothing"_s;
 }
 
 // The browser puts the working files at rest itself when its launcher has
-// ended; a journal enciphered over the at-rest file would leave the few
-// lines it holds in place of the whole document. It waits for the launcher,
-// which adds it at the next start; with nothing at rest it is all there is.
+// ended, as the launcher does: a journal goes after the document at rest
+// (enciphered over it, it would leave the few lines it holds in place of the
+// whole document). Behind a torn end it would be lost with that end: it
+// waits, plain, for the next start, which cuts the tear off first. With
+// nothing at rest it is all there is.
 void DatabasesTest::journalLeftPlainNeverReplacesTheDocument()
 {
-    QFETCH(bool, documentAtRest);
+    QFETCH(QString, atRestState);
     TestHome home;
     CCryptoInterface crypto;
     QVERIFY(crypto.Init(CCryptoInterface::libraryPath()));
@@ -1259,28 +1263,38 @@ void DatabasesTest::journalLeftPlainNeverReplacesTheDocument()
     const QString working = Platform::dataPath(name) + QStringLiteral(".taldb");
     const QString atRest = Platform::dataPath(name);
     const QByteArray document = FileLines(ListOf(CDatabaseManager::DefaultLines(CDatabaseManager::History).GetList()));
-    if (documentAtRest) {
+    if (atRestState != u"nothing"_s) {
         QVERIFY(WriteFileBytes(working, document));
         QVERIFY(PlainDatabases::PutAtRest(home.dataFolder(), crypto).kept.isEmpty());
         QVERIFY(!QFileInfo::exists(working));
     }
-    const QByteArray enciphered = ReadFileBytes(atRest);
     const QByteArray journal =
         DatabaseJournal::MarkerBytes() + FileLines({QStringLiteral("\t\t<url href=\"https://visited.example/\"/>")});
+    if (atRestState == u"torn"_s) {
+        QVERIFY(WriteFileBytes(working, journal));
+        const QString sealed = home.path() + QStringLiteral("/sealed");
+        QVERIFY(crypto.CipherFile(working, sealed, key.key, CCryptoInterface::Encipher));
+        const QByteArray whole = ReadFileBytes(sealed);
+        QVERIFY(WriteFileBytes(atRest, ReadFileBytes(atRest) + whole.left(whole.size() / 2)));
+    }
+    const QByteArray enciphered = ReadFileBytes(atRest);
     QVERIFY(WriteFileBytes(working, journal));
 
     const PlainDatabases::Result result = PlainDatabases::PutAtRest(home.dataFolder(), crypto);
-    QCOMPARE(result.kept.size(), documentAtRest ? 1 : 0);
-    QCOMPARE(QFileInfo::exists(working), documentAtRest);
-    if (documentAtRest) {
-        QVERIFY(result.kept.constFirst().startsWith(name + QStringLiteral(".taldb")));
+    const QString deciphered = home.path() + QStringLiteral("/deciphered");
+    if (atRestState == u"torn"_s) {
+        QCOMPARE(result.kept, QStringList{name + QStringLiteral(".taldb")});
+        QVERIFY2(result.keptWhy.constFirst().startsWith(u"the latest changes to the history"_s),
+                 qPrintable(result.keptWhy.constFirst()));
         QCOMPARE(ReadFileBytes(atRest), enciphered);
         QCOMPARE(ReadFileBytes(working), journal);
         return;
     }
-    const QString deciphered = home.path() + QStringLiteral("/deciphered");
+    QCOMPARE(result.kept, QStringList());
+    QVERIFY(!QFileInfo::exists(working));
+    QVERIFY(ReadFileBytes(atRest).startsWith(enciphered));
     QVERIFY(crypto.CipherFile(atRest, deciphered, key.key, CCryptoInterface::Decipher));
-    QCOMPARE(ReadFileBytes(deciphered), journal);
+    QCOMPARE(ReadFileBytes(deciphered), atRestState == u"document"_s ? document + journal : journal);
 }
 
 #include "tst_databases.moc"

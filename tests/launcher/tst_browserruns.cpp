@@ -39,6 +39,7 @@ private slots:
     void closeOnARefusingDiskKeepsTheSavedStateAndTells_data();
     void closeOnARefusingDiskKeepsTheSavedStateAndTells();
     void browserLeftAloneTellsWhatStayedPlain();
+    void browserLeftAlonePutsItsVisitAtRest();
     void passwordStaysOffCommandLines();
     void ftpLoginOutlivesAKilledBrowser();
     void relativeDataFolderIsTheSameForBoth();
@@ -62,9 +63,10 @@ private:
     void closeBrowserAndLaunchers();
     // A first run that leaves the databases and their backups at rest.
     void runOnceToRest();
-    // The second start's browser, the only one, has shown the visited page
-    // and its visit has reached the history.
-    void waitForVisit(const LocalHttpServer &server);
+    // The browser of the start after the first (by default the second), the
+    // only one, has shown the visited page (for the visits-th time) and its
+    // visit has reached the history.
+    void waitForVisit(const LocalHttpServer &server, int visits = 1);
     void checkNothingLostOrLeftPlain();
     QHash<QString, QByteArray> atRestDigests() const;
     QStringList plainDatabases() const;
@@ -118,10 +120,10 @@ void BrowserRunTest::runOnceToRest()
     m_programs->forgetLaunchers();
 }
 
-void BrowserRunTest::waitForVisit(const LocalHttpServer &server)
+void BrowserRunTest::waitForVisit(const LocalHttpServer &server, int visits)
 {
-    QVERIFY2(waitForBuilds(2), qPrintable(browserLog()));
-    QTRY_VERIFY_WITH_TIMEOUT(!server.requestsFor("/visited.png").isEmpty(), 30000);
+    QVERIFY2(waitForBuilds(visits + 1), qPrintable(browserLog()));
+    QTRY_VERIFY_WITH_TIMEOUT(server.requestsFor("/visited.png").size() >= visits, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(plainDatabases(), QStringList(), 30000);
     // The visit reaches the history once the page has loaded.
     QTest::qWait(1000);
@@ -430,11 +432,61 @@ void BrowserRunTest::browserLeftAloneTellsWhatStayedPlain()
     m_programs->forgetLaunchers();
     startLauncher();
     QVERIFY2(waitForBuilds(3), qPrintable(browserLog()));
+    // Told in words: what stayed plain, and why.
     const QString log = browserLog();
-    QVERIFY2(log.contains(u"its launcher had ended first"_s) && log.contains(u"history-dbu.taldb"_s), qPrintable(log));
+    const qsizetype at = log.indexOf(u"its launcher had ended first"_s);
+    QVERIFY2(at >= 0, qPrintable(log));
+    const QString told = log.mid(at, log.indexOf(u'\n', at) - at);
+    QVERIFY2(told.contains(u"the latest changes to the history (the disk that holds the folder"_s)
+                 && told.contains(u"is full"_s) && !told.contains(u"taldb"_s) && !told.contains(u"next start"_s),
+             qPrintable(told));
     closeBrowserAndLaunchers();
     checkNothingLostOrLeftPlain();
     QVERIFY(atRestText(CDatabaseManager::History).contains(visited));
+}
+
+// The launcher is killed while its browser runs: the browser's close adds
+// its visit's journal to the history at rest itself, as the launcher would,
+// and leaves nothing plain and nothing to tell. The next start reads the
+// visit back: visited again, the page counts two visits.
+void BrowserRunTest::browserLeftAlonePutsItsVisitAtRest()
+{
+    LocalHttpServer server;
+    QVERIFY(ServeVisitedPage(server));
+    const QString visited = server.url(u"/visited"_s).toString();
+    runOnceToRest();
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray restedHistory = ReadFileBytes(data(CDatabaseManager::GetName(CDatabaseManager::History)));
+
+    QProcess *launcher = startLauncher({visited});
+    waitForVisit(server);
+    if (QTest::currentTestFailed())
+        return;
+    const QList<qint64> running = browsers();
+    launcher->kill();
+    QVERIFY(launcher->waitForFinished());
+    QCOMPARE(::kill(pid_t(running.first()), SIGTERM), 0);
+    QTRY_VERIFY2_WITH_TIMEOUT(browsers().isEmpty(), qPrintable(browserLog()), 60000);
+    checkNothingLostOrLeftPlain();
+    QVERIFY(!QFileInfo::exists(data(u"lastrun.txt"_s)));
+    // Added after the document, not written over it.
+    QVERIFY(ReadFileBytes(data(CDatabaseManager::GetName(CDatabaseManager::History))).startsWith(restedHistory));
+    QVERIFY(atRestText(CDatabaseManager::History).contains(visited));
+
+    m_programs->forgetLaunchers();
+    startLauncher({visited});
+    waitForVisit(server, 2);
+    if (QTest::currentTestFailed())
+        return;
+    closeBrowserAndLaunchers();
+    checkNothingLostOrLeftPlain();
+    QVERIFY2(!browserLog().contains(u"its launcher had ended first"_s), qPrintable(browserLog()));
+    const QString history = atRestText(CDatabaseManager::History);
+    const qsizetype line = history.lastIndexOf(u"href=\"%1\""_s.arg(visited));
+    QVERIFY2(line >= 0, qPrintable(history));
+    const QString entry = history.mid(line, history.indexOf(u'\n', line) - line);
+    QVERIFY2(entry.contains(u"hit=\"2\""_s), qPrintable(entry));
 }
 
 void BrowserRunTest::passwordStaysOffCommandLines()

@@ -547,8 +547,9 @@ void CrashTest::leftJournalOutlivesALauncherKilledAtItsAppend_data()
 // The launcher dies while it adds a close's journal to the history at rest,
 // at the close or at the start that adds a journal a dead launcher left
 // plain, as a kill or a power cut does. The browser whose launcher died
-// says so and never takes the journal for the history; the plain journal
-// waits, and the next orderly start and close keep every entry, with
+// says so and never takes the journal for the history; at its close it adds
+// the journal itself where the history at rest ends whole, else the plain
+// journal waits. The next orderly start and close keep every entry, with
 // nothing to tell.
 void CrashTest::leftJournalOutlivesALauncherKilledAtItsAppend()
 {
@@ -583,21 +584,24 @@ void CrashTest::leftJournalOutlivesALauncherKilledAtItsAppend()
                  qPrintable(killed.notices.join(u'\n')));
         QVERIFY(!killed.manager.IsLoaded(CDatabaseManager::History));
         QCOMPARE(killed.manager.DamagedDatabases(), QStringList());
-        // Its close, with the launcher gone: the journal waits.
+        // Its close, with the launcher gone: the journal goes after the
+        // history at rest, unless the torn append is in the way: it waits.
         QVERIFY(killed.manager.SaveDatabase(CDatabaseManager::All, true));
         CCryptoInterface crypto;
         QVERIFY(crypto.Init(CCryptoInterface::libraryPath()));
         const PlainDatabases::Result atRest = PlainDatabases::PutAtRest(m_home->dataFolder(), crypto);
-        QCOMPARE(atRest.kept.size(), 1);
-        QVERIFY2(atRest.kept.constFirst().startsWith(u"history-dbu.taldb"_s), qPrintable(atRest.kept.join(u' ')));
+        QCOMPARE(atRest.kept, half ? QStringList{u"history-dbu.taldb"_s} : QStringList());
     } else {
         startLauncherKilledAtHistoryWrite(half);
         journalSession(visits);
         QVERIFY(m_launcher->waitForFinished(LauncherWaitMs));
         QCOMPARE(m_launcher->exitStatus(), QProcess::CrashExit);
     }
-    QVERIFY(ReadFileBytes(path(u"history-dbu.taldb"_s)).startsWith(DatabaseJournal::MarkerBytes()));
-    QCOMPARE(QFileInfo(path(u"history-dbu"_s)).size() > atRestSize, half);
+    const bool journalWaits = !atStart || half;
+    QCOMPARE(QFileInfo::exists(path(u"history-dbu.taldb"_s)), journalWaits);
+    if (journalWaits)
+        QVERIFY(ReadFileBytes(path(u"history-dbu.taldb"_s)).startsWith(DatabaseJournal::MarkerBytes()));
+    QCOMPARE(QFileInfo(path(u"history-dbu"_s)).size() > atRestSize, half || !journalWaits);
 
     QStringList all = stored + visits;
     all.sort();
