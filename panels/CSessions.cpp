@@ -5,6 +5,7 @@
 #include "core/messages/CommandIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/MessageIds.h"
+#include "core/net/CTalSession.h"
 #include "core/program/CRegistry.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/CTalFile.h"
@@ -102,6 +103,21 @@ bool CSessions::IsOpenableAddress(const QString &address)
     const QString scheme = QUrl(address.trimmed()).scheme().toLower();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp")
         || scheme == QLatin1String("file");
+}
+
+QString CSessions::EntryRefusal(const QString &address)
+{
+    const QString text = address.trimmed();
+    if (text.isEmpty())
+        return QStringLiteral("it holds no address");
+    const bool barePath = text.startsWith(u'/') || text == u"~" || text.startsWith(u"~/");
+    if (!barePath && !IsOpenableAddress(text))
+        return QStringLiteral("it is not a web, FTP or local address");
+    const QUrl url(text);
+    if (!barePath && !url.isLocalFile())
+        return {};
+    const QString path = barePath ? CTalSession::ToLocalPath(text) : url.toLocalFile();
+    return QFileInfo::exists(path) ? QString() : QStringLiteral("it is no longer there");
 }
 
 // ---- loading --------------------------------------------------------------------------

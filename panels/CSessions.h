@@ -63,6 +63,10 @@ public:
 
     // Whether an address from a file may be opened: only web and file addresses.
     static bool IsOpenableAddress(const QString &address);
+    // Why a session's window cannot be opened again, in the words the person
+    // is told; empty when it can. A local folder window is kept as its bare
+    // path, which opens as long as the folder is there.
+    static QString EntryRefusal(const QString &address);
 
 private:
     bool CopyWhole(const QString &source, const QString &destination);

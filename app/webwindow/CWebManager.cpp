@@ -29,6 +29,7 @@
 #include "panels/CSessions.h"
 #include "panels/CStartupPromptDlg.h"
 #include "platform/Messenger.h"
+#include "platform/UrlPassword.h"
 #include "transfer/CFtpLoginDlgManager.h"
 
 #include <QDir>
@@ -46,6 +47,20 @@ constexpr int SessionOpening = 5;
 // Lists longer than this ask first; longer than FewWindows minimise and cascade.
 constexpr int AskAboveCount = 30;
 constexpr int FewWindows = 2;
+
+// A window of a session that cannot open, as the person is told of it: its
+// address (never a password), else its title.
+QString RefusedEntryLine(const TalUrl &url, const QString &why)
+{
+    const QString address = Platform::UrlPassword::remove(url.GetHref().trimmed());
+    const QString shown = address.isEmpty() ? url.GetLabel() : address;
+    return QStringLiteral("%1: %2").arg(shown.isEmpty() ? QStringLiteral("a window") : shown, why);
+}
+
+QString RefusedEntries(const QStringList &lines)
+{
+    return lines.isEmpty() ? QString() : QStringLiteral("\n\n") + lines.join(u'\n');
+}
 
 } // namespace
 
@@ -402,15 +417,22 @@ bool CWebManager::OpenSessionFile(const QString &path, ITalInterface *notify)
             MainFrameMessageBox(session.LastError(), MB_ICONSTOP, false);
         return false;
     }
-    // A login sealed with a window's address goes back into the address opened.
+    // A login sealed with a window's address goes back into the address
+    // opened. A file from anywhere opens web, FTP and local addresses only:
+    // never a script or a program's scheme. What does not open is said.
     STLContainerEx::ListEx<QString> addresses;
-    for (const TalUrl &url : session.GetUrlList().GetList())
-        addresses.Insert(AddressLogin::AddressToOpen(url, url.GetHref()), -1);
-    // A file from anywhere opens web and file addresses only: never a script or a program's scheme.
-    addresses.GetList().remove_if([](const QString &address) { return !CSessions::IsOpenableAddress(address); });
+    QStringList refused;
+    for (const TalUrl &url : session.GetUrlList().GetList()) {
+        const QString why = CSessions::EntryRefusal(url.GetHref());
+        if (why.isEmpty())
+            addresses.Insert(AddressLogin::AddressToOpen(url, url.GetHref()), -1);
+        else
+            refused.append(RefusedEntryLine(url, why));
+    }
+    const QString file = QDir::toNativeSeparators(path);
     if (addresses.GetList().empty()) {
-        MainFrameMessageBox(QStringLiteral("The session file \"%1\" holds no window to open.")
-                                .arg(QDir::toNativeSeparators(path)),
+        MainFrameMessageBox(QStringLiteral("The session file \"%1\" holds no window to open.").arg(file)
+                                + RefusedEntries(refused),
                             MB_ICONINFORMATION, false);
         return false;
     }
@@ -419,7 +441,13 @@ bool CWebManager::OpenSessionFile(const QString &path, ITalInterface *notify)
     const bool outer = m_openingSession;
     const auto restore = qScopeGuard([this, outer] { m_openingSession = outer; });
     m_openingSession = true;
-    return OpenUrlList(&addresses);
+    const bool opened = OpenUrlList(&addresses);
+    // Told once the others are open, so the box is not under them.
+    if (!refused.isEmpty())
+        MainFrameMessageBox(QStringLiteral("Not every window of the session file \"%1\" could be opened.").arg(file)
+                                + RefusedEntries(refused),
+                            MB_ICONINFORMATION, false);
+    return opened;
 }
 
 bool CWebManager::ShowOpenUrlDialog(const QStringList *history)
