@@ -529,9 +529,10 @@ bool CWebManager::OpenStartupPages()
     case GeneralOptions::NoOpen:
         break;
     default: {
+        // Without a home page the window opens blank: whoever asked for the
+        // home page sees a window to type into.
         const QString home = CRegistry::GetHomePage();
-        if (!home.isEmpty())
-            OpenPath(home, true);
+        OpenPath(home.isEmpty() ? CRegistry::GetBlankPageUrl() : home, true);
         break;
     }
     }

@@ -2,6 +2,9 @@
 #include "app/mainframe/WindowPlacement.h"
 #include "app/shell/AutoExitCount.h"
 #include "app/shell/CLogoDlg.h"
+#include "app/webwindow/CWebFrame.h"
+#include "app/webwindow/CWebManager.h"
+#include "app/webwindow/CWebThread.h"
 #include "core/messages/CommandIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/text/TextIds.h"
@@ -35,6 +38,7 @@
 #include <QScreen>
 #include <QMdiArea>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
@@ -95,6 +99,8 @@ private slots:
     void startupLock();
     void startupQuestionIsNotUnderTheSplash();
     void pageButtonsAreOffBehindTheStartupQuestion();
+    void startWithoutAHomePageShowsAWindow_data();
+    void startWithoutAHomePageShowsAWindow();
     void exitEndsInDestruction();
     void autoExitEndsOnTheTickAfterTheCount();
     void autoExitCount_data();
@@ -137,6 +143,8 @@ void MainFrameTest::init()
     lock.Reset();
     lock.SetPasswordPrompt({});
     GetGeneralOptions().Reset();
+    // A frame here opens no window at its start unless its test asks for one.
+    GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
     GetHistoryOptions().Reset();
     QFile::remove(CSessionFile::GetDefaultSessionPath());
     QFile::remove(CSessionFile::GetDefaultSessionPath().chopped(CSessionFile::Extension().size()));
@@ -396,6 +404,50 @@ void MainFrameTest::pageButtonsAreOffBehindTheStartupQuestion()
     auto frame = BuiltFrame();
     QVERIFY(frame);
     QCOMPARE(enabledAtQuestion, QList<int>{});
+}
+
+void MainFrameTest::startWithoutAHomePageShowsAWindow_data()
+{
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("the start-up question answered with Return") << true;
+    QTest::newRow("a new data folder, not asked") << false;
+}
+
+// No home page is set (none by default, none after "Use Default"), and the
+// start opens the home page, chosen at the start-up question, where it is
+// preselected, or without a question: a blank web window comes, and with it
+// the page buttons.
+void MainFrameTest::startWithoutAHomePageShowsAWindow()
+{
+    QFETCH(bool, asked);
+    const QByteArray quiet = qgetenv("TALIRO_NO_STARTUP_PROMPT");
+    qunsetenv("TALIRO_NO_STARTUP_PROMPT");
+    const auto restore = qScopeGuard([quiet] { qputenv("TALIRO_NO_STARTUP_PROMPT", quiet); });
+    // What a new data folder starts with: no home page, and ask at start.
+    GetGeneralOptions().Reset();
+    QCOMPARE(GetGeneralOptions().GetHomePage(), QString());
+    QCOMPARE(CRegistry::GetHomePage(), QString());
+    if (asked)
+        QVERIFY(AskAtStartWithAPreviousSession());
+
+    QObject thisStart;
+    std::optional<bool> homePreselected;
+    WhenModal<CStartupPromptDlg>(&thisStart, [&homePreselected](CStartupPromptDlg *prompt) {
+        homePreselected = prompt->Choice(GeneralOptions::OpenHome)->isChecked();
+        QTest::keyClick(prompt, Qt::Key_Return);
+    });
+    auto frame = BuiltFrame();
+    QVERIFY(frame);
+    QCOMPARE(homePreselected.has_value(), asked);
+    if (asked)
+        QVERIFY(*homePreselected);
+    QTRY_COMPARE(frame->findChildren<CWebFrame *>().size(), 1);
+    CWebFrame *window = frame->findChildren<CWebFrame *>().first();
+    QVERIFY(window->Thread());
+    QCOMPARE(window->Thread()->GetViewKind(), int(CWebThread::KindWeb));
+    QTRY_VERIFY(frame->GetToolbarPanel()->IsCommandEnabled(Command::HomeButton));
+    QVERIFY(CloseCleanly(std::move(frame)));
+    QCOMPARE(CWebManager::Instance().GetFrameCount(), 0);
 }
 
 void MainFrameTest::exitEndsInDestruction()

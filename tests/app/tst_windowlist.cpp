@@ -8,6 +8,7 @@
 #include "controls/MessageBoxes.h"
 #include "core/messages/MessageIds.h"
 #include "core/messages/RecordPost.h"
+#include "core/options/GeneralOptions.h"
 #include "platform/Messenger.h"
 #include "taskbar/CWindowDomainDlg.h"
 #include "tests/common/MainFrameFixture.h"
@@ -53,6 +54,8 @@ private:
 void WindowListTest::initTestCase()
 {
     QVERIFY(m_fixture.loadData());
+    // The lists hold the windows each test opens, none from the start.
+    GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
     CMessageBox::SetAnswerHook([](const QString &, int) { return IDOK; });
     QVERIFY(m_fixture.buildFrame());
     CWindowDomainDlg::SetStateQuery(&QueryWindowState);
