@@ -175,6 +175,11 @@ void CTaskPanel::CreateClock()
     m_clockAction->setVisible(m_clockVisible);
 }
 
+QWidget *CTaskPanel::ClockWidget() const
+{
+    return m_clock ? m_clock->Widget() : nullptr;
+}
+
 void CTaskPanel::SetClockMaker(TaskBarClockMaker maker)
 {
     clockMaker = maker;

@@ -49,6 +49,8 @@ public:
     Platform::LResult messageProc(quint32 msg, Platform::WParam wParam, Platform::LParam lParam) override;
 
     CTaskCtrl *TaskBar() const { return m_bar; }
+    // The clock band's widget; null when the clock could not be made.
+    QWidget *ClockWidget() const;
     int GetKind() const { return m_kind; }
     // The windows in tab order; the list stays current as windows come and go.
     const std::vector<quint32> &WindowIds() const;

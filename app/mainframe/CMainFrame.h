@@ -162,6 +162,9 @@ signals:
     void windowDestroyed();
 
 protected:
+    // The bars' right-click menu lists the program's bar commands, which keep
+    // the bars' state, never Qt's own switches of its toolbars and docks.
+    QMenu *createPopupMenu() override { return m_menus.BarsMenu(); }
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void moveEvent(QMoveEvent *event) override;

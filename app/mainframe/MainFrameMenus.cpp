@@ -16,6 +16,7 @@
 #include "gui/CTalMenu.h"
 #include "gui/CToolbarPanel.h"
 #include "panels/CHistoryMenu.h"
+#include "platform/Messenger.h"
 #include "webview/CTalDesktop.h"
 #include "webview/CTalView.h"
 #include "webview/CTalWebPage.h"
@@ -130,6 +131,41 @@ bool MainFrameMenus::OnSysCommand(int id)
     default:
         return false;
     }
+}
+
+QMenu *MainFrameMenus::BarsMenu()
+{
+    auto *menu = new CTalMenu(false, &m_frame);
+    menu->Create(QSize(16, 16), QSize(16, 16), QSize(16, 16));
+    const FrameSnapshot now = m_frame.Snapshot();
+    // Each item reads as its View menu item does.
+    const auto add = [menu](int command, bool shown) {
+        menu->InsertItem(-1, GetLangString(command, 0), command);
+        menu->CheckItem(command, shown);
+    };
+    if (now.hasBars) {
+        add(Command::MenuBar, now.menuBand);
+        add(Command::Toolbar, now.toolbarBand);
+        add(Command::AddressBar, now.addressBand);
+        add(Command::SearchBar, now.searchBand);
+        menu->AddSeparator();
+    }
+    add(Command::SidePanels, now.sidePanels);
+    add(Command::FileTransfers, now.transferPanel);
+    if (now.hasTaskPanel) {
+        add(Command::TaskBar, now.taskBar);
+        add(Command::Clock, now.clock);
+        // The clock shows only on the task bar.
+        menu->EnableItem(Command::Clock, now.taskBar);
+    }
+    if (now.hasBars) {
+        menu->AddSeparator();
+        add(Command::LockBars, now.barsLocked);
+    }
+    connect(menu, &CTalMenu::commandChosen, this, [this](int command) {
+        Platform::Messenger::postMessage(m_frame.handle(), Platform::CommandMessage, WParam(command), 0);
+    });
+    return menu;
 }
 
 QMenu *MainFrameMenus::ClientMenu()

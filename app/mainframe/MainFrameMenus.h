@@ -30,6 +30,10 @@ public:
     bool OnSysCommand(int id);
     bool IsAlwaysOnTop() const;
     bool EveryTopBandHidden() const;
+    // The menu of the bars, made anew for a right click on the task bar's
+    // free end or the clock: the View menu's own bar commands, ticked as the
+    // bars show, so that a bar hidden there comes back from the View menu.
+    QMenu *BarsMenu();
     // The desktop's right-click menu, as it would show now.
     QMenu *ClientMenu();
     // The desktop's right-click menu at a screen point; runs the chosen command.

@@ -29,6 +29,7 @@
 #include "options/CWindowsOptionsPage.h"
 #include "platform/Messenger.h"
 #include "platform/Shell.h"
+#include "taskbar/CTaskPanel.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/RecordingSearchPanel.h"
 #include "tests/common/TaliroTestCase.h"
@@ -38,10 +39,12 @@
 #include "tests/webview/WebEngineTestMain.h"
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -66,6 +69,8 @@ private slots:
     void bandsHideAndShowByCommand_data();
     void bandsHideAndShowByCommand();
     void lockedBarsRefuseTheirCommands();
+    void barHiddenFromTheRightClickMenuComesBackFromTheViewMenu_data();
+    void barHiddenFromTheRightClickMenuComesBackFromTheViewMenu();
     void windowButtonsStandInForHiddenCaptions();
     void toolbarRebuiltFromTheSheetAndStored();
     void freshProfileSearchesWithTheFirstEngine();
@@ -79,6 +84,10 @@ private slots:
 private:
     CToolbarPanel *Bars() const { return m_frame->GetToolbarPanel(); }
     void PostCommand(int id) { Platform::Messenger::postMessage(m_frame->handle(), Platform::CommandMessage, id, 0); }
+    // What a bar command shows and hides.
+    QWidget *BarOf(int command);
+    // The View menu's item of a command.
+    QAction *ViewItem(int command) const;
     // Enter in the quick-search bar with the words, the recording panel
     // standing in for the search panel meanwhile.
     void SearchFor(const QString &words, RecordingSearchPanel &panel);
@@ -184,6 +193,111 @@ void ToolbarPanelTest::lockedBarsRefuseTheirCommands()
     QVERIFY(m_frame->OnCommand(Command::LockBars));
 }
 
+namespace {
+
+// The text as a menu draws it: "&&" is an "&", a lone "&" marks the shortcut key.
+QString DrawnText(const QString &text)
+{
+    QString drawn;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&' && i + 1 < text.size())
+            ++i;
+        drawn += text.at(i);
+    }
+    return drawn;
+}
+
+} // namespace
+
+QWidget *ToolbarPanelTest::BarOf(int command)
+{
+    switch (command) {
+    case Command::TaskBar:
+        return m_frame->GetTaskPanel()->findChild<QWidget *>(QStringLiteral("TaskBarStrip"));
+    case Command::Clock:
+        return m_frame->GetTaskPanel()->ClockWidget();
+    case Command::SidePanels:
+        return m_frame->GetTalPanel();
+    case Command::FileTransfers:
+        return m_frame->GetFileTransferPanel();
+    case Command::MenuBar:
+        return Bars()->HostOf(CToolbarPanel::MenuBand);
+    case Command::Toolbar:
+        return Bars()->HostOf(CToolbarPanel::ToolbarBand);
+    case Command::AddressBar:
+        return Bars()->HostOf(CToolbarPanel::AddressBand);
+    case Command::SearchBar:
+        return Bars()->HostOf(CToolbarPanel::QuickSearchBand);
+    default:
+        return nullptr;
+    }
+}
+
+QAction *ToolbarPanelTest::ViewItem(int command) const
+{
+    CTalMenu *view = Bars()->GetMenuBar()->MenuById(Command::ViewMenu);
+    return view ? view->FindCommand(command) : nullptr;
+}
+
+void ToolbarPanelTest::barHiddenFromTheRightClickMenuComesBackFromTheViewMenu_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::newRow("task bar") << int(Command::TaskBar);
+    QTest::newRow("clock") << int(Command::Clock);
+    QTest::newRow("menu bar") << int(Command::MenuBar);
+    QTest::newRow("toolbar") << int(Command::Toolbar);
+    QTest::newRow("address bar") << int(Command::AddressBar);
+    QTest::newRow("quick-search bar") << int(Command::SearchBar);
+    QTest::newRow("side panels") << int(Command::SidePanels);
+    QTest::newRow("file transfers") << int(Command::FileTransfers);
+}
+
+// A right click on the clock opens the main window's menu of its bars: a
+// bar hidden there is unticked in the View menu, and the View menu brings
+// it back; the two menus always tell the same.
+void ToolbarPanelTest::barHiddenFromTheRightClickMenuComesBackFromTheViewMenu()
+{
+    QFETCH(int, command);
+    QWidget *bar = BarOf(command);
+    QAction *viewItem = ViewItem(command);
+    QVERIFY(bar && viewItem);
+    if (!bar->isVisible())
+        viewItem->trigger();
+    QTRY_VERIFY(bar->isVisible());
+    QTRY_VERIFY(viewItem->isChecked());
+
+    QWidget *clock = m_frame->GetTaskPanel()->ClockWidget();
+    QVERIFY(clock && clock->isVisible());
+    const QPoint at = clock->rect().center();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, clock->mapToGlobal(at));
+    QApplication::sendEvent(clock, &rightClick);
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    QPointer<QMenu> menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    const QString label = DrawnText(viewItem->text().section(u'\t', 0, 0));
+    QAction *item = nullptr;
+    QStringList listed;
+    for (QAction *each : menu->actions()) {
+        const QString text = DrawnText(each->text().section(u'\t', 0, 0));
+        listed << text;
+        if (text == label)
+            item = each;
+    }
+    const auto closeMenu = qScopeGuard([&menu] {
+        if (menu)
+            menu->close();
+    });
+    QVERIFY2(item, qPrintable(label + QStringLiteral(" not in: ") + listed.join(QStringLiteral(", "))));
+    QVERIFY(item->isChecked());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    QTRY_VERIFY(menu.isNull() || !menu->isVisible());
+
+    QTRY_VERIFY(!bar->isVisible());
+    QTRY_VERIFY(!viewItem->isChecked());
+    viewItem->trigger();
+    QTRY_VERIFY(bar->isVisible());
+    QTRY_VERIFY(viewItem->isChecked());
+}
+
 void ToolbarPanelTest::OptionsOk(std::initializer_list<int> windowsPageClicks)
 {
     QVERIFY(m_frame->OnCommand(Command::Options));
@@ -252,22 +366,6 @@ void ToolbarPanelTest::toolbarRebuiltFromTheSheetAndStored()
     const CTalToolbar::ItemList *shown = stored.GetItemList(1);
     QVERIFY(std::any_of(shown->begin(), shown->end(), [added](const GUIitem &item) { return item.GetId() == added; }));
 }
-
-namespace {
-
-// The text as a menu draws it: "&&" is an "&", a lone "&" marks the shortcut key.
-QString DrawnText(const QString &text)
-{
-    QString drawn;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == u'&' && i + 1 < text.size())
-            ++i;
-        drawn += text.at(i);
-    }
-    return drawn;
-}
-
-} // namespace
 
 // Favorites (Alt+O), Favorites Folder: each entry shows its name as it is on
 // disk, an "&" too, without giving the entry a shortcut key, and a file's
