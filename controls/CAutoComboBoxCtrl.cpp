@@ -290,18 +290,19 @@ void CAutoComboBoxCtrl::SetWindowText(const QString &text)
 {
     GuardScope guard(m_changeGuard);
     m_keptText = text;
+    m_givenText = text;
     m_edited = false;
     // The text already shown stays as it is, with its selection and caret:
     // a shortcut's selection survives a late report of the same text, and no
     // repaint is asked for.
     if (!m_edit || m_edit->text() == text)
         return;
-    // A text selected whole in the focused edit stays selected whole, so what
-    // is typed next still replaces it; so does the text that fills an edit
-    // focused to be replaced while it was empty (Alt+A before the first
-    // page's address came).
-    const bool wholeSelected = m_edit->hasFocus()
-        && (m_edit->hasSelectedText() ? m_edit->selectedText() == m_edit->text() : m_replaceWhole);
+    // A text selected whole stays selected whole, so what is typed next still
+    // replaces it; so does the text that fills an edit focused to be replaced
+    // while it was empty (Alt+A before the first page's address came). The
+    // edit may be waiting for its window's activation to have the focus.
+    const bool wholeSelected =
+        m_edit->hasSelectedText() ? m_edit->selectedText() == m_edit->text() : m_replaceWhole;
     m_edit->setText(text);
     m_replaceWhole = false;
     if (wholeSelected)
@@ -310,7 +311,24 @@ void CAutoComboBoxCtrl::SetWindowText(const QString &text)
 
 bool CAutoComboBoxCtrl::IsBeingEdited() const
 {
-    return m_edit && m_edited && m_edit->hasFocus();
+    return m_edit && m_edited;
+}
+
+bool CAutoComboBoxCtrl::OfferWindowText(const QString &text)
+{
+    m_givenText = text;
+    if (IsBeingEdited())
+        return false;
+    SetWindowText(text);
+    return true;
+}
+
+void CAutoComboBoxCtrl::RestoreWindowText()
+{
+    if (!IsBeingEdited())
+        return;
+    SetWindowText(m_givenText);
+    m_edit->selectAll();
 }
 
 int CAutoComboBoxCtrl::GetEditSel() const
@@ -332,9 +350,9 @@ int CAutoComboBoxCtrl::SetEditSel(int start, int end)
     return 1;
 }
 
+// The person's own text stays theirs, selected whole.
 void CAutoComboBoxCtrl::FocusAndSelectAll()
 {
-    m_edited = false;
     setFocus();
     if (m_edit) {
         m_edit->setFocus();
@@ -698,16 +716,23 @@ bool CAutoComboBoxCtrl::eventFilter(QObject *watched, QEvent *event)
         return false;
     case QEvent::FocusOut: {
         m_focusLook = false;
-        m_replaceWhole = false;
         update();
+        // The window's deactivation leaves the selection and the caret where
+        // they are: the focus comes back to them with the window, and what
+        // is typed then goes where the person left off.
+        const bool windowLeft = static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason;
+        if (!windowLeft)
+            m_replaceWhole = false;
         QWidget *next = QApplication::focusWidget();
-        if (!m_drop && next != this) {
-            emit notify(CBN_SELENDCANCEL);
-            emit notify(CBN_KILLFOCUS);
-            m_setFocusSent = false;
-            m_edit->deselect();
-            m_edit->setCursorPosition(0);
-        }
+        if (m_drop || next == this)
+            return false;
+        emit notify(CBN_SELENDCANCEL);
+        emit notify(CBN_KILLFOCUS);
+        m_setFocusSent = false;
+        if (windowLeft)
+            return false;
+        m_edit->deselect();
+        m_edit->setCursorPosition(0);
         return false;
     }
     default:
@@ -827,7 +852,9 @@ void CAutoComboBoxCtrl::paintEvent(QPaintEvent *)
         m_keptText = m_items.at(m_current).text;
     if (m_firstPaint && m_edit && m_current != -1) {
         m_firstPaint = false;
-        SetWindowText(m_keptText);
+        // What the person typed before the control was first drawn stays.
+        if (!m_edited)
+            SetWindowText(m_keptText);
         m_edit->setEnabled(isEnabled());
     }
 

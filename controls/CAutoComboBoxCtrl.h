@@ -89,9 +89,16 @@ public:
     QString GetWindowText() const;
     QString GetEditText() const { return GetWindowText(); }
     void SetWindowText(const QString &text);
-    // Whether the person has changed the text in the focused edit (typed,
-    // stepped through or picked from the list) since it was last set.
+    // Whether the text in the edit is the person's: typed, stepped through or
+    // picked from the list since the program last set it, whether the edit
+    // still has the focus or not.
     bool IsBeingEdited() const;
+    // The program's text for the edit, where the person's own text comes
+    // first: shown at once unless they have changed the text since it was
+    // last set, else kept for RestoreWindowText. True when shown.
+    bool OfferWindowText(const QString &text);
+    // Gives the person's text up for the one the program set or offered last.
+    void RestoreWindowText();
     void SetEditText(const QString &text) { SetWindowText(text); }
     int GetEditSel() const;
     int SetEditSel(int start, int end);
@@ -153,6 +160,8 @@ private:
     int m_current = -1;
     CTalEditCtrl *m_edit = nullptr;
     QString m_keptText;
+    // The text the program set or offered last.
+    QString m_givenText;
     std::unique_ptr<QFont> m_font;
     int m_ctrlStyle = ACBS_BORDER3D;
     QPointer<CDropWnd> m_drop;

@@ -276,38 +276,63 @@ void CAddressBar::AddUrl(WinMsgCom::TalUrl *url, bool select, bool atFront)
 {
     if (!url || !m_combo)
         return;
+    const int index = Record(url, atFront);
+    if (select)
+        Show(url->GetHref(), index, true);
+}
+
+// A page's address reported while the person's own text stands in the edit,
+// focused or not, is recorded and kept for Escape without replacing that
+// text, which goes on until Enter, Escape or another web window. The text
+// typed for one window gives way to the address of the next one made
+// active, as that window's own.
+void CAddressBar::AddReportedUrl(WinMsgCom::TalUrl *url)
+{
+    if (!url || !m_combo)
+        return;
+    const int index = Record(url, true);
+    const quint32 window = IWebWindows::active();
+    const bool otherWindow = m_addressWindow && window && window != m_addressWindow;
+    m_addressWindow = window;
+    Show(url->GetHref(), index, otherWindow);
+}
+
+int CAddressBar::Record(WinMsgCom::TalUrl *url, bool atFront)
+{
     if (const int keep = StoredAddressList::EntriesBeforeAdding(m_combo->GetCount()); keep < m_combo->GetCount())
         CutHistory(keep);
     std::list<QString> made;
     url->SetHref(StoredAddressList::RecordedForm(url->GetHref(), made).toString());
-    if (StoredAddressList::IsUnrecorded(url->GetHref())) {
-        // The internal start page shows no text; another unrecorded
-        // address (a blank page, a very long address) shows as it is.
-        if (select)
-            m_combo->SetWindowText(url->GetHref().contains(StartPageName) ? QString() : url->GetHref());
-        return;
-    }
     const QString href = url->GetHref();
-    if (href.isEmpty())
-        return;
+    if (StoredAddressList::IsUnrecorded(href))
+        return -1;
     // The record is already in the history's form: looked up as it is, so
     // an address ending in two slashes finds itself.
     int index = IndexOfNormalized(href);
-    if (index < 0) {
-        index = m_combo->InsertString(atFront ? 0 : -1, href);
-        WinMsgCom::TalUrl copy;
-        copy.Copy(*url);
-        if (atFront)
-            m_typedUrls.prepend(copy);
-        else
-            m_typedUrls.append(copy);
-        m_listChanged = true;
-    }
-    if (select) {
-        m_combo->SetWindowText(href);
-        if (index != -1)
-            m_combo->SetCurSel(index);
-    }
+    if (index >= 0)
+        return index;
+    index = m_combo->InsertString(atFront ? 0 : -1, href);
+    WinMsgCom::TalUrl copy;
+    copy.Copy(*url);
+    if (atFront)
+        m_typedUrls.prepend(copy);
+    else
+        m_typedUrls.append(copy);
+    m_listChanged = true;
+    return index;
+}
+
+void CAddressBar::Show(const QString &href, int index, bool overTyping)
+{
+    // The internal start page shows no text; another unrecorded address (a
+    // blank page, a very long address) shows as it is.
+    const QString text = href.contains(StartPageName) ? QString() : href;
+    if (overTyping)
+        m_combo->SetWindowText(text);
+    else if (!m_combo->OfferWindowText(text))
+        return;
+    if (index != -1)
+        m_combo->SetCurSel(index);
 }
 
 void CAddressBar::CutHistory(int keep)
@@ -432,9 +457,7 @@ LResult CAddressBar::OnPanelMessage(quint32 msg, WParam wParam, LParam lParam)
         const WinMsgCom::TakenRecord url(Message::Bars::AddUrl, lParam);
         if (!url)
             return 0;
-        // A page's address reported while the person types another one is
-        // recorded without replacing what they type.
-        AddUrl(url.get(), !m_combo || !m_combo->IsBeingEdited(), true);
+        AddReportedUrl(url.get());
         return 1;
     }
     case Message::Bars::UrlList: {
@@ -579,6 +602,8 @@ bool CAddressBar::eventFilter(QObject *watched, QEvent *event)
     if (!m_combo || watched != m_combo->Edit() || (!press && event->type() != QEvent::KeyRelease))
         return CRDialog::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Escape)
+        return press && OnEscape();
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return false;
     // Enter is the bar's own: the edit sees its release no more than its
@@ -593,6 +618,16 @@ bool CAddressBar::eventFilter(QObject *watched, QEvent *event)
         m_combo->OnCloseDropDown();
     }
     OnOK(key->modifiers().testFlag(Qt::ShiftModifier));
+    return true;
+}
+
+// Escape closes an open suggestion list first (the combo box's own), then
+// gives the person's text up for the page's address.
+bool CAddressBar::OnEscape()
+{
+    if (m_combo->DropWindow())
+        return false;
+    m_combo->RestoreWindowText();
     return true;
 }
 

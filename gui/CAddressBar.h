@@ -83,6 +83,9 @@ public:
     void SetSiteIcon(const QImage &icon);
     // Records an address (not taken over) and, with select, shows it.
     void AddUrl(WinMsgCom::TalUrl *url, bool select, bool atFront);
+    // Records the address of the active window's page and shows it, unless
+    // the person's own text stands in the edit for the same window.
+    void AddReportedUrl(WinMsgCom::TalUrl *url);
     bool LoadUrls();
     // Writes the history into the address database when it changed; the
     // file is written when the databases are flushed. clearFirst empties the
@@ -147,6 +150,13 @@ private:
     void SetupButtons(const QFont &font);
     void SetupCombo(const QFont &font);
     int IndexOfNormalized(const QString &href) const;
+    // Adds the address in the history's form (made so in place) when it is
+    // recordable and not listed yet; its row, or -1 when it is not recorded.
+    int Record(WinMsgCom::TalUrl *url, bool atFront);
+    // Shows the recorded address with its row; not over the person's own
+    // text unless overTyping.
+    void Show(const QString &href, int index, bool overTyping);
+    bool OnEscape();
     using LineIterator = std::list<QString>::const_iterator;
 
     void CutHistory(int keep);
@@ -178,4 +188,6 @@ private:
     QString m_stateTip;
     CTalMenu *m_openMenu = nullptr;
     NavigateHook m_navigate;
+    // The web window active when the last page's address was reported.
+    quint32 m_addressWindow = 0;
 };

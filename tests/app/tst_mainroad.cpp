@@ -366,19 +366,31 @@ void MainRoadTest::typingMeetsTheEndOfTheLastLoad_data()
 {
     QTest::addColumn<QString>("typedBefore");
     QTest::addColumn<QString>("typedAfter");
+    QTest::addColumn<bool>("rightAfterEnter");
+    QTest::addColumn<bool>("windowLeft");
     // Text no address typed before holds, so no suggestion list opens.
-    QTest::newRow("the load ends before typing") << QString() << "wqz.example";
-    QTest::newRow("the load ends while typing") << "wqz." << "example";
+    QTest::newRow("the load ends before typing") << QString() << "wqz.example" << false << false;
+    QTest::newRow("the load ends while typing") << "wqz." << "example" << false << false;
+    // Keys a busy program had queued: Alt+A and the next address come right
+    // after Enter, before the window has drawn the address it opened.
+    QTest::newRow("typed before the window drew the address") << "wqz." << "example" << true << false;
+    // Another window is active from the first keys until the load has ended;
+    // then the person comes back and types on.
+    QTest::newRow("the window is left while typing") << "wqz." << "example" << false << true;
 }
 
 // The title of a page comes before its load ends. A person who presses
-// Alt+A on seeing the title and types the next address while the load
-// ends sees only what they type: the end's report of the page's address
-// neither replaces the text nor takes away the selection typing replaces.
+// Alt+A on seeing the title (or at once) and types the next address while
+// the load ends sees only what they type, whether their window kept the
+// focus or not: the load's reports of the page's address neither replace
+// the text nor take away the selection typing replaces. Escape gives the
+// typed text up for the page's address.
 void MainRoadTest::typingMeetsTheEndOfTheLastLoad()
 {
     QFETCH(QString, typedBefore);
     QFETCH(QString, typedAfter);
+    QFETCH(bool, rightAfterEnter);
+    QFETCH(bool, windowLeft);
     HeldServer held;
     QVERIFY(held.start());
     m_server.setResponse("/held.html", 200,
@@ -388,7 +400,13 @@ void MainRoadTest::typingMeetsTheEndOfTheLastLoad()
     QVERIFY(frame);
     CAddressBar *bar = frame->GetToolbarPanel()->GetAddressBar();
     QVERIFY(bar);
-    TypeAddress(frame, bar, m_server.url(QStringLiteral("/held.html")).toString());
+    CTalEditCtrl *edit = bar->Combo()->Edit();
+    const QString address = m_server.url(QStringLiteral("/held.html")).toString();
+    TypeAddress(frame, bar, address);
+    if (rightAfterEnter) {
+        QTest::keyClick(frame, Qt::Key_A, Qt::AltModifier);
+        QTest::keyClicks(edit, typedBefore);
+    }
     QTRY_COMPARE_WITH_TIMEOUT(frame->windowTitle(), QStringLiteral("Held Page - ") + GetProgramCaption(),
                               LoadTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(held.requests() > 0, LoadTimeoutMs);
@@ -397,16 +415,33 @@ void MainRoadTest::typingMeetsTheEndOfTheLastLoad()
     auto *view = frames.front().GetWindow()->findChild<CWebView *>();
     QVERIFY(view && view->GetBusy());
 
-    QTest::keyClick(frame, Qt::Key_A, Qt::AltModifier);
-    QTRY_VERIFY(bar->Combo()->Edit()->hasFocus());
-    QCOMPARE(bar->Combo()->Edit()->selectedText(), bar->GetText());
-    QTest::keyClicks(bar->Combo()->Edit(), typedBefore);
+    if (!rightAfterEnter) {
+        QTest::keyClick(frame, Qt::Key_A, Qt::AltModifier);
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(edit->selectedText(), bar->GetText());
+        QTest::keyClicks(edit, typedBefore);
+    }
+    std::unique_ptr<QWidget> elsewhere;
+    if (windowLeft) {
+        elsewhere = std::make_unique<QWidget>();
+        elsewhere->show();
+        elsewhere->activateWindow();
+        QTRY_VERIFY(!frame->isActiveWindow());
+    }
     held.release();
     QTRY_VERIFY_WITH_TIMEOUT(!view->GetBusy(), LoadTimeoutMs);
     // The end's reports are posted: they arrive before what is typed next.
     QCoreApplication::sendPostedEvents();
-    QTest::keyClicks(bar->Combo()->Edit(), typedAfter);
+    if (windowLeft) {
+        elsewhere.reset();
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QTRY_VERIFY(edit->hasFocus());
+    }
+    QTest::keyClicks(edit, typedAfter);
     QCOMPARE(bar->GetText(), typedBefore + typedAfter);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QCOMPARE(bar->GetText(), CAddressBar::NormalizeUrl(address));
     EndFrame(frame);
 }
 

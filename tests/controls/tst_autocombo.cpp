@@ -8,11 +8,14 @@
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using Combo = CAutoComboBoxCtrl;
 using namespace Qt::StringLiterals;
@@ -37,6 +40,10 @@ private slots:
     void wheelStepsOnceForTwoHalfNotches();
     void shownTextAgainPaintsNothing_data();
     void shownTextAgainPaintsNothing();
+    void personsTextOutlastsTheProgramsText_data();
+    void personsTextOutlastsTheProgramsText();
+    void typingGoesOnWhereTheWindowWasLeft_data();
+    void typingGoesOnWhereTheWindowWasLeft();
     void extendedComboKeepsOneOfEachText_data();
     void extendedComboKeepsOneOfEachText();
     void extendedComboListOperations();
@@ -409,6 +416,137 @@ void AutoComboTest::shownTextAgainPaintsNothing()
     QCOMPARE(host.combo->GetWindowText(), text);
     QCOMPARE(host.combo->Edit()->selectedText(), selectFirst ? text : QString());
     QCOMPARE(host.combo->Edit()->cursorPosition(), int(text.size()));
+}
+
+namespace {
+
+// Where the focus goes once the person has typed.
+enum class Away { Nowhere, OtherField, OtherWindow };
+
+// Moves the focus away from the combo box's edit, and back.
+class FocusAway
+{
+public:
+    FocusAway(QWidget *window, Away away) : m_window(window), m_away(away) {}
+
+    bool leave()
+    {
+        if (m_away == Away::OtherField) {
+            m_field = new QLineEdit(m_window);
+            m_field->show();
+            m_field->setFocus();
+            return QTest::qWaitFor([this] { return m_field->hasFocus(); });
+        }
+        if (m_away == Away::OtherWindow) {
+            m_other = std::make_unique<QWidget>();
+            m_other->show();
+            m_other->activateWindow();
+            return QTest::qWaitFor([this] { return !m_window->isActiveWindow(); });
+        }
+        return true;
+    }
+    bool comeBack(QWidget *edit)
+    {
+        if (m_away == Away::OtherWindow) {
+            m_other.reset();
+            m_window->activateWindow();
+        } else {
+            edit->setFocus();
+        }
+        return QTest::qWaitFor([edit] { return edit->hasFocus(); });
+    }
+
+private:
+    QWidget *m_window;
+    Away m_away;
+    QLineEdit *m_field = nullptr;
+    std::unique_ptr<QWidget> m_other;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Away)
+
+// The program's text for the edit waits while the person's own stands
+// there, wherever the focus went meanwhile, and even when the control is
+// first drawn with its current entry after the typing; given up, the
+// person's text makes way for the program's last.
+void AutoComboTest::personsTextOutlastsTheProgramsText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Away>("away");
+    QTest::addColumn<bool>("drawnAfterTyping");
+    QTest::newRow("nothing typed") << QString() << Away::Nowhere << false;
+    QTest::newRow("typed") << "new." << Away::Nowhere << false;
+    QTest::newRow("typed, another field focused") << "new." << Away::OtherField << false;
+    QTest::newRow("typed, the window left") << "new." << Away::OtherWindow << false;
+    QTest::newRow("typed before the first drawing") << "new." << Away::Nowhere << true;
+}
+
+void AutoComboTest::personsTextOutlastsTheProgramsText()
+{
+    QFETCH(QString, typed);
+    QFETCH(Away, away);
+    QFETCH(bool, drawnAfterTyping);
+    Host host;
+    QVERIFY(host.ready());
+    host.add({u"alpha.example"_s, u"beta.example"_s});
+    host.combo->SetWindowText(u"alpha.example"_s);
+    CTalEditCtrl *edit = host.combo->Edit();
+    PaintWatch drawn(host.combo);
+    drawn.Clear();
+    if (drawnAfterTyping)
+        host.combo->SetCurSel(0);
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    if (drawnAfterTyping)
+        QTRY_VERIFY(drawn.painted);
+    FocusAway focus(&host.window, away);
+    QVERIFY(focus.leave());
+
+    const QString shown = typed.isEmpty() ? u"beta.example"_s : typed;
+    QCOMPARE(host.combo->OfferWindowText(u"beta.example"_s), typed.isEmpty());
+    QCOMPARE(host.combo->GetWindowText(), shown);
+    QCOMPARE(host.combo->IsBeingEdited(), !typed.isEmpty());
+
+    host.combo->RestoreWindowText();
+    QCOMPARE(host.combo->GetWindowText(), u"beta.example"_s);
+    QVERIFY(!host.combo->IsBeingEdited());
+    QVERIFY(host.combo->OfferWindowText(u"alpha.example"_s));
+    QCOMPARE(host.combo->GetWindowText(), u"alpha.example"_s);
+}
+
+// A field of the window taking the focus collapses the edit's selection to
+// its start; the window's deactivation leaves the selection and the caret
+// as they were, so typing goes on there once the window is back.
+void AutoComboTest::typingGoesOnWhereTheWindowWasLeft_data()
+{
+    QTest::addColumn<Away>("away");
+    QTest::addColumn<bool>("selectedWhole");
+    QTest::addColumn<QString>("typedOn");
+    QTest::newRow("another field, caret at the end") << Away::OtherField << false << "xnew.";
+    QTest::newRow("another field, text selected") << Away::OtherField << true << "xalpha.example";
+    QTest::newRow("the window left, caret at the end") << Away::OtherWindow << false << "new.x";
+    QTest::newRow("the window left, text selected") << Away::OtherWindow << true << "x";
+}
+
+void AutoComboTest::typingGoesOnWhereTheWindowWasLeft()
+{
+    QFETCH(Away, away);
+    QFETCH(bool, selectedWhole);
+    QFETCH(QString, typedOn);
+    Host host;
+    QVERIFY(host.ready());
+    host.combo->SetWindowText(u"alpha.example"_s);
+    CTalEditCtrl *edit = host.combo->Edit();
+    edit->selectAll();
+    if (!selectedWhole)
+        QTest::keyClicks(edit, u"new."_s);
+    FocusAway focus(&host.window, away);
+    QVERIFY(focus.leave());
+    QVERIFY(focus.comeBack(edit));
+    QTest::keyClicks(edit, u"x"_s);
+    QCOMPARE(host.combo->GetWindowText(), typedOn);
 }
 
 void AutoComboTest::extendedComboKeepsOneOfEachText_data()

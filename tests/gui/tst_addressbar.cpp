@@ -195,6 +195,8 @@ private slots:
     void focusSelectsAll();
     void lateReportMeetsTheShortcut_data();
     void lateReportMeetsTheShortcut();
+    void typedTextGivesWayToAnotherWindow_data();
+    void typedTextGivesWayToAnotherWindow();
     void escapeLeavesBarAlone();
     void enterHoldsPaintingForTheLoad();
     void securityState_data();
@@ -750,7 +752,8 @@ void AddressBarTest::focusSelectsAll()
 // A page's address reported after Alt+A (on a shown address, or on the bar
 // still empty at start), before or while the person types:
 // what they type is all the bar shows, and the address is still recorded.
-// Once the edit has lost the focus, a report shows as before.
+// The typed text stays once the edit has lost the focus too, until Escape
+// gives it up for the page's last address; then a report shows as before.
 void AddressBarTest::lateReportMeetsTheShortcut_data()
 {
     QTest::addColumn<QString>("shownAtShortcut");
@@ -794,11 +797,56 @@ void AddressBarTest::lateReportMeetsTheShortcut()
     QCOMPARE(m_bar->GetText(), typedBefore + typedAfter);
     QVERIFY(Hrefs(*m_bar).contains(reported));
 
-    // Away from the edit, the next report shows.
     other->setFocus();
     QTRY_VERIFY(other->hasFocus());
     QCOMPARE(report(QStringLiteral("http://example.org/later")), 1);
+    QCOMPARE(m_bar->GetText(), typedBefore + typedAfter);
+    QVERIFY(Hrefs(*m_bar).contains(QStringLiteral("example.org/later")));
+
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_Escape);
     QCOMPARE(m_bar->GetText(), QStringLiteral("example.org/later"));
+    QCOMPARE(edit->selectedText(), QStringLiteral("example.org/later"));
+    QCOMPARE(report(QStringLiteral("http://example.org/next")), 1);
+    QCOMPARE(m_bar->GetText(), QStringLiteral("example.org/next"));
+}
+
+// The text typed for one web window gives way to the address of another
+// one made active, as that window's own; the first window's page, or the
+// end of the last window, leaves it as it is.
+void AddressBarTest::typedTextGivesWayToAnotherWindow_data()
+{
+    QTest::addColumn<quint32>("typedFor");
+    QTest::addColumn<quint32>("reportedFor");
+    QTest::addColumn<QString>("reported");
+    QTest::addColumn<QString>("shown");
+    const QString typed = QStringLiteral("new.example");
+    const QString next = QStringLiteral("http://example.org/next");
+    QTest::newRow("same window") << 1u << 1u << next << typed;
+    QTest::newRow("another window") << 1u << 2u << next << "example.org/next";
+    QTest::newRow("the first window") << 0u << 1u << next << typed;
+    QTest::newRow("no window left") << 1u << 0u << QString() << typed;
+}
+
+void AddressBarTest::typedTextGivesWayToAnotherWindow()
+{
+    QFETCH(quint32, typedFor);
+    QFETCH(quint32, reportedFor);
+    QFETCH(QString, reported);
+    QFETCH(QString, shown);
+    const auto report = [this](const QString &href) {
+        return m_bar->OnPanelMessage(Message::Bars::AddUrl, 0, reinterpret_cast<Platform::LParam>(NewUrl(href)));
+    };
+    m_windows->setActiveWindow(typedFor);
+    QCOMPARE(report(QStringLiteral("http://example.org/shown")), 1);
+    m_bar->FocusEdit();
+    CTalEditCtrl *edit = m_bar->Combo()->Edit();
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, QStringLiteral("new.example"));
+    m_windows->setActiveWindow(reportedFor);
+    QCOMPARE(report(reported), 1);
+    QCOMPARE(m_bar->GetText(), shown);
 }
 
 void AddressBarTest::escapeLeavesBarAlone()
