@@ -437,10 +437,11 @@ void FullDiskExit::askedWhatToDo()
         qunsetenv(RefusedNames);
         return IDRETRY;
     });
+    // The hook holds this function's locals: it goes with them, however the function ends.
+    const auto unhook = qScopeGuard([] { CMessageBox::SetAnswerHook(nullptr); });
     WhenModal<CExitQDlg>(this, [](CExitQDlg *question) { question->accept(); });
     closing->OnCommand(Command::Exit);
     QTRY_VERIFY_WITH_TIMEOUT(closing.isNull(), 30000);
-    CMessageBox::SetAnswerHook(nullptr);
 
     QCOMPARE(asked.size(), 1);
     QVERIFY2(asked.first().contains(u"is full"_s) && asked.first().contains(u"\"address-dbu\""_s)

@@ -467,6 +467,8 @@ void MainFrameTest::exitEndsInDestruction()
 void MainFrameTest::autoExitEndsOnTheTickAfterTheCount()
 {
     QPointer<CMainFrame> frame = new CMainFrame;
+    // A count that fails to end the frame leaves none behind.
+    const auto endFrame = qScopeGuard([&frame] { delete frame.data(); });
     frame->SetLauncherLink(&m_launcher);
     QSignalSpy destroyed(frame.data(), &CMainFrame::windowDestroyed);
     frame->SetAutoExit(5);

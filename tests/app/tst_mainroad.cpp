@@ -52,6 +52,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -107,6 +108,7 @@ class MainRoadTest : public TaliroTestCase
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanup();
     void typedAddressOpensThePage();
     void typedAddressIsDrawnWithItsPage();
     void helpKeyOpensTheHelpPage();
@@ -126,6 +128,9 @@ private:
     std::unique_ptr<TestHome> m_home;
     LocalHttpServer m_server;
     FakeLauncher m_launcher;
+    // The frames the running function started: those it leaves, failing
+    // half-way, end before the next function starts its own.
+    QList<QPointer<CMainFrame>> m_started;
 };
 
 void MainRoadTest::initTestCase()
@@ -141,11 +146,22 @@ void MainRoadTest::initTestCase()
                          "<html><head><title>Next Page</title></head><body><p>Further down the road.</p></body></html>");
 }
 
+void MainRoadTest::cleanup()
+{
+    const QList<QPointer<CMainFrame>> started = std::exchange(m_started, {});
+    for (const QPointer<CMainFrame> &frame : started) {
+        if (frame && !frame->IsClosing())
+            EndFrame(frame);
+        QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), 10000);
+    }
+}
+
 CMainFrame *MainRoadTest::StartFrame()
 {
     SetAppExiting(false);
     GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
     auto *frame = new CMainFrame;
+    m_started.append(frame);
     frame->SetLauncherLink(&m_launcher);
     if (!frame->LoadFrame() || frame->StartupBuild(nullptr) != CMainFrame::BuildDone) {
         delete frame;

@@ -23,7 +23,10 @@
 
 MainFrameFixture::MainFrameFixture() = default;
 
-MainFrameFixture::~MainFrameFixture() = default;
+MainFrameFixture::~MainFrameFixture()
+{
+    endAll(30000);
+}
 
 bool MainFrameFixture::loadData()
 {
@@ -48,6 +51,8 @@ bool MainFrameFixture::loadStoredData()
 
 bool MainFrameFixture::buildFrame(int buildAfterMs)
 {
+    if (m_frame && !endAll(30000))
+        return false;
     m_frame = std::make_unique<CMainFrame>();
     m_frame->SetLauncherLink(&m_launcher);
     if (!m_frame->LoadFrame())
@@ -118,8 +123,15 @@ bool MainFrameFixture::closeAllFrames()
     return CWebManager::Instance().GetFrameCount() == 0;
 }
 
+bool MainFrameFixture::endAll(int timeoutMs)
+{
+    const bool closed = closeAllFrames();
+    return (!m_frame || endFrame(timeoutMs)) && closed;
+}
+
 void MainFrameFixture::typeAddress(const QString &address)
 {
+    QVERIFY(m_frame);
     CAddressBar *bar = m_frame->GetToolbarPanel()->GetAddressBar();
     m_frame->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));

@@ -17,11 +17,15 @@ class CWebFrame;
 // The program's real main frame over a private data folder, with a local
 // server whose /a, /b and /c are small pages titled a, b and c. A test
 // loads the data, sets what its frame should start with, then builds it.
+// Whatever a test leaves, failing half-way or not, ends by the program's own
+// road: before the next frame is built, and when the fixture ends.
 class MainFrameFixture
 {
 public:
     MainFrameFixture();
     ~MainFrameFixture();
+    MainFrameFixture(const MainFrameFixture &) = delete;
+    MainFrameFixture &operator=(const MainFrameFixture &) = delete;
 
     // A private data folder with the databases and the environment loaded,
     // and the server listening.
@@ -31,7 +35,8 @@ public:
     // and the environment, and the server listening.
     bool loadStoredData();
     // The main frame built as the program builds it, shown and exposed; its
-    // build may start a while after its load, as on a loaded machine.
+    // build may start a while after its load, as on a loaded machine. A
+    // frame still held ends first.
     bool buildFrame(int buildAfterMs = 0);
 
     CMainFrame *frame() const { return m_frame.get(); }
@@ -52,6 +57,9 @@ public:
     // Closes every web window as the program does, also those opened here and
     // already closing, and waits until each is gone.
     bool closeAllFrames();
+    // Closes every web window and ends the frame still held; true when all
+    // are gone.
+    bool endAll(int timeoutMs);
     // Into the address bar's edit, the address replaced and Return, as a
     // person types it.
     void typeAddress(const QString &address);
