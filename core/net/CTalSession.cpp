@@ -162,10 +162,14 @@ AddressKind CTalSession::ClassifyAndReport(const QString &url)
 bool CTalSession::IsMalformed(const QString &url)
 {
     const QString address = url.trimmed();
-    if (!namesScheme(address))
-        return false;
+    // Port 0 reaches no server: taken for "no port", it would reach the
+    // scheme's own port instead of the one written.
+    if (!namesScheme(address)) {
+        const qsizetype colon = address.indexOf(QLatin1Char(':'));
+        return colon > 0 && isHostWithPort(address, colon) && ToUrl(address).port() == 0;
+    }
     const QUrl parsed(address, QUrl::TolerantMode);
-    if (!parsed.isValid())
+    if (!parsed.isValid() || parsed.port() == 0)
         return true;
     return needsHost(parsed.scheme()) && parsed.host().isEmpty();
 }

@@ -45,7 +45,7 @@ public:
     static AddressKind ClassifyAndReport(const QString &url);
     static bool CheckAndReport(const QString &url) { return IsOpenable(ClassifyAndReport(url)); }
     // An address that names its scheme with "//" ("http://...") but cannot
-    // be read as one, such as "http://[::1".
+    // be read as one, such as "http://[::1"; or one whose port is 0.
     static bool IsMalformed(const QString &url);
     // The address as a URL to load: one that names its scheme with "//" is
     // taken as written (an invalid URL when it is malformed, never a guess);

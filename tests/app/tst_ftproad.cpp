@@ -9,6 +9,7 @@
 #include "core/messages/CommandIds.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/messages/PanelMessages.h"
+#include "core/messages/PostErrorMsg.h"
 #include "core/options/GeneralOptions.h"
 #include "core/program/CRegistry.h"
 #include "core/program/LoadExternalInfo.h"
@@ -90,6 +91,7 @@ private slots:
     void loginDialogTakesThePortWithTheHost_data();
     void loginDialogTakesThePortWithTheHost();
     void refusedStoredLoginIsAskedFor();
+    void portZeroIsRefusedAsTyped();
 
 private:
     // The task bar's tab texts, trimmed.
@@ -723,6 +725,21 @@ void FtpRoadTest::refusedStoredLoginIsAskedFor()
     QVERIFY(kept);
     QCOMPARE(kept->GetPassword(), LocalFtpServer::password());
     QVERIFY2(!ErrorsShown().contains(GetLangString(Text::FtpConnectFailed)), qPrintable(ErrorsShown()));
+}
+
+// Port 0 reaches no server: the address is refused as written, never
+// opened on the FTP port.
+void FtpRoadTest::portZeroIsRefusedAsTyped()
+{
+    QVERIFY(m_fixture.closeAllFrames());
+    QStringList told;
+    SetErrorMsgHandler([&told](const QString &text, void *) { told << text; });
+    const auto noHandler = qScopeGuard([] { SetErrorMsgHandler({}); });
+    m_fixture.typeAddress(u"ftp://127.0.0.1:0/"_s);
+    QTRY_COMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains(u"ftp://127.0.0.1:0/"_s), qPrintable(told.first()));
+    QVERIFY2(told.first().contains(GetLangString(Text::MalformedAddress)), qPrintable(told.first()));
+    QCOMPARE(m_fixture.frames().size(), 0);
 }
 
 QList<CErrorMsgDlg *> FtpRoadTest::ErrorBoxes()

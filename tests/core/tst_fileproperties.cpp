@@ -323,6 +323,12 @@ void FilePropertiesTest::addressesAreTakenAsWritten_data()
     QTest::newRow("blank in the host") << "http://exa mple.com/" << false << QString();
     QTest::newRow("no host") << "http://" << false << "http://";
     QTest::newRow("empty host, a path") << "https:///page" << false << "https:///page";
+    // Port 0 is no port: read as none, it would reach the scheme's port.
+    QTest::newRow("FTP on port 0") << "ftp://127.0.0.1:0/" << false << "ftp://127.0.0.1:0/";
+    QTest::newRow("web on port 00") << "http://example.com:00/" << false << "http://example.com:0/";
+    QTest::newRow("host on port 0") << "ftp.example.org:0/pub" << false << "ftp://ftp.example.org:0/pub";
+    QTest::newRow("FTP on a port") << "ftp://127.0.0.1:2121/" << true << "ftp://127.0.0.1:2121/";
+    QTest::newRow("host on a port starting 0") << "localhost:08080" << true << "http://localhost:8080";
     QTest::newRow("IPv6 host") << "http://[::1]:8080/" << true << "http://[::1]:8080/";
     QTest::newRow("blank in the path") << "http://example.com/a b" << true << "http://example.com/a%20b";
     QTest::newRow("bare host") << "example.com" << true << "http://example.com";
