@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace Platform {
@@ -42,6 +43,8 @@ QString waitText(int ms)
 {
     if (ms % 60000 == 0)
         return ms == 60000 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(ms / 60000);
+    if (ms == 1000)
+        return QStringLiteral("1 second");
     return ms % 1000 == 0 ? QStringLiteral("%1 seconds").arg(ms / 1000)
                           : QStringLiteral("%1 seconds").arg(double(ms) / 1000.0, 0, 'f', 1);
 }
@@ -161,6 +164,84 @@ size_t onReply(char *data, size_t size, size_t count, void *user)
     }
     replies->text->append(data, length);
     return size * count;
+}
+
+// The control connection as far as it went, so that a time-out can say what
+// the server answered and what it left unanswered.
+struct ControlTrace
+{
+    int replies = 0;
+    QByteArray lastReply;
+    // The command awaiting its reply; empty while the greeting is awaited
+    // or nothing is.
+    QByteArray pending;
+    bool awaiting = true;
+    QElapsedTimer waiting;
+};
+
+// "230 Login successful." ends a reply; "230-Welcome" is a line within one.
+bool endsReply(const QByteArray &line)
+{
+    return line.size() >= 3 && std::isdigit(uchar(line[0])) && std::isdigit(uchar(line[1]))
+           && std::isdigit(uchar(line[2])) && (line.size() == 3 || line[3] == ' ');
+}
+
+int onControlLine(CURL *, curl_infotype type, char *data, size_t size, void *user)
+{
+    auto *trace = static_cast<ControlTrace *>(user);
+    if (type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT)
+        return 0;
+    const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
+    if (type == CURLINFO_HEADER_OUT) {
+        // The password never goes into a message.
+        trace->pending = line.startsWith("PASS ") ? QByteArray("PASS") : line;
+        trace->awaiting = true;
+        trace->waiting.restart();
+        return 0;
+    }
+    if (!endsReply(line))
+        return 0;
+    ++trace->replies;
+    trace->lastReply = line;
+    trace->awaiting = false;
+    return 0;
+}
+
+// The server's words in a message: one line of printable text, not too long.
+QString shownText(const QByteArray &text)
+{
+    QString shown = QString::fromUtf8(text.left(120));
+    for (QChar &c : shown) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u' ';
+    }
+    return shown;
+}
+
+// A time-out on a connection the server took: what it answered and which
+// reply it failed to send in how long; empty when the control connection
+// was not waiting for the server.
+QString controlTimeout(const ControlTrace &trace)
+{
+    if (!trace.awaiting)
+        return {};
+    const QString waited = waitText(int((trace.waiting.elapsed() + 50) / 100 * 100));
+    if (trace.pending.isEmpty())
+        return QStringLiteral("The server took the connection but sent no greeting in %1.").arg(waited);
+    const QString unanswered =
+        QStringLiteral("The server did not answer the command \"%1\" in %2").arg(shownText(trace.pending), waited);
+    if (trace.replies == 0)
+        return unanswered + QStringLiteral(" (it had sent no reply).");
+    const QString replies =
+        trace.replies == 1 ? QStringLiteral("1 reply") : QStringLiteral("%1 replies").arg(trace.replies);
+    return unanswered + QStringLiteral(" (it had sent %1, the last \"%2\").").arg(replies, shownText(trace.lastReply));
+}
+
+// Whether the connection to the server (or its proxy) was made.
+bool connected(CURL *c)
+{
+    curl_off_t micros = 0;
+    return CurlLibrary::easyGetinfo(c, CURLINFO_CONNECT_TIME_T, &micros) == CURLE_OK && micros > 0;
 }
 
 // The codes of a connection that failed or broke off; every other failure is
@@ -293,6 +374,11 @@ bool FtpClient::perform()
 {
     CURL *c = static_cast<CURL *>(m_curl);
     CurlLibrary::easySetopt(c, CURLOPT_URL, m_url.constData());
+    ControlTrace trace;
+    CurlLibrary::easySetopt(c, CURLOPT_VERBOSE, 1L);
+    CurlLibrary::easySetopt(c, CURLOPT_DEBUGFUNCTION, onControlLine);
+    CurlLibrary::easySetopt(c, CURLOPT_DEBUGDATA, &trace);
+    trace.waiting.start();
     const CURLcode code = CurlLibrary::easyPerform(c);
     long reply = 0;
     CurlLibrary::easyGetinfo(c, CURLINFO_RESPONSE_CODE, &reply);
@@ -304,6 +390,11 @@ bool FtpClient::perform()
     m_errorText = m_cancelled ? QStringLiteral("The transfer was stopped.")
                   : m_errorBuffer[0] ? QString::fromUtf8(m_errorBuffer)
                                      : QString::fromUtf8(CurlLibrary::easyStrerror(code));
+    if (code == CURLE_OPERATION_TIMEDOUT && !m_cancelled && connected(c)) {
+        const QString told = controlTimeout(trace);
+        if (!told.isEmpty())
+            m_errorText = told;
+    }
     return false;
 }
 

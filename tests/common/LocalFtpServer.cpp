@@ -8,7 +8,7 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import BufferedIteratorProducer, FTPHandler, TLS_DTPHandler, TLS_FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
-root, rate, mode, listing, rest = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]
+root, rate, mode, listing, rest, unanswered = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6]
 authorizer = DummyAuthorizer()
 authorizer.add_user("tester", "secret", root, perm="elradfmwMT")
 authorizer.add_anonymous(root)
@@ -26,8 +26,8 @@ else:
 
     class Handler(TLS_FTPHandler):
         dtp_handler = DataHandler
-        certfile = sys.argv[6]
-        keyfile = sys.argv[7]
+        certfile = sys.argv[7]
+        keyfile = sys.argv[8]
         tls_control_required = True
         tls_data_required = True
 
@@ -90,6 +90,22 @@ if rest == "refused":
 
     handler = NoRestart
 
+if unanswered == "greeting":
+    # Takes the connection and says nothing.
+    class Mute(handler):
+        def handle(self):
+            self.on_connect()
+
+    handler = Mute
+elif unanswered:
+    # Never answers that command; the connection stays open.
+    class Unanswered(handler):
+        def pre_process_command(self, line, cmd, arg):
+            if cmd != unanswered:
+                super().pre_process_command(line, cmd, arg)
+
+    handler = Unanswered
+
 handler.authorizer = authorizer
 # The log tells where a transfer began.
 handler.log_cmds_list = handler.log_cmds_list + ["REST"]
@@ -127,14 +143,14 @@ bool LocalFtpServer::start(const QString &root, Tls tls, int bytesPerSecond)
     QStringList arguments{root, QString::number(bytesPerSecond)};
     const QString rest = m_restRefused ? QStringLiteral("refused") : QStringLiteral("taken");
     if (tls == NoTls) {
-        arguments << QStringLiteral("plain") << listing << rest;
+        arguments << QStringLiteral("plain") << listing << rest << m_unanswered;
     } else {
         if (!m_certificatesMade && !(m_certificatesMade = m_certificates.make())) {
             m_error = m_certificates.errorText();
             return false;
         }
         arguments << (tls == ImplicitTls ? QStringLiteral("implicit") : QStringLiteral("explicit")) << listing << rest
-                  << m_certificates.certificateFile() << m_certificates.keyFile();
+                  << m_unanswered << m_certificates.certificateFile() << m_certificates.keyFile();
     }
     if (!m_server.start(QStringLiteral("FTP server"), m_dir.filePath(QStringLiteral("ftpserver.py")), kFtpServerScript,
                         arguments)) {

@@ -35,6 +35,10 @@ public:
     // A server that cannot begin a download at an offset (REST refused).
     // Takes effect at the next start.
     void setRestRefused(bool refused) { m_restRefused = refused; }
+    // A server that never answers the command (its verb, "PWD"), or with
+    // "greeting" never greets; its connections stay open. Plain FTP only;
+    // takes effect at the next start.
+    void setUnanswered(const QString &verb) { m_unanswered = verb; }
 
     quint16 port() const { return m_server.port(); }
     QString caFile() const { return m_certificates.caFile(); }
@@ -56,4 +60,5 @@ private:
     QString m_log;
     Listing m_listing = RealListing;
     bool m_restRefused = false;
+    QString m_unanswered;
 };

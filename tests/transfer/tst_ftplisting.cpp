@@ -28,6 +28,7 @@ qint64 peakMemory()
 
 } // namespace
 
+using namespace Qt::StringLiterals;
 using Line = CTalFtpFileFind::Line;
 
 class FtpListingTest : public TaliroTestCase
@@ -40,6 +41,8 @@ private slots:
     void wholeListing();
     void endlessListingStopsAtItsLimit_data();
     void endlessListingStopsAtItsLimit();
+    void loginTimeOutSaysWhatCame_data();
+    void loginTimeOutSaysWhatCame();
 };
 
 void FtpListingTest::lines_data()
@@ -254,6 +257,48 @@ void FtpListingTest::endlessListingStopsAtItsLimit()
              qPrintable(QString::number(peakMemory() - before)));
     // The session goes on after the refused listing.
     QVERIFY2(client.noop(), qPrintable(client.errorText()));
+}
+
+void FtpListingTest::loginTimeOutSaysWhatCame_data()
+{
+    QTest::addColumn<QString>("unanswered");
+    QTest::addColumn<QString>("error");
+    // %1: how long it waited.
+    const QString command = uR"(The server did not answer the command "%1" in %2 (it had sent %3, the last ")"_s;
+    QTest::newRow("no greeting") << u"greeting"_s << u"The server took the connection but sent no greeting in %1."_s;
+    QTest::newRow("user name") << u"USER"_s << command.arg(u"USER tester"_s, u"%1"_s, u"1 reply"_s) + u"220 "_s;
+    // The password stays out of the message.
+    QTest::newRow("password") << u"PASS"_s << command.arg(u"PASS"_s, u"%1"_s, u"2 replies"_s) + u"331 "_s;
+    QTest::newRow("folder") << u"PWD"_s << command.arg(u"PWD"_s, u"%1"_s, u"3 replies"_s) + u"230 "_s;
+}
+
+// The login's time limit runs out while the server keeps the connection
+// open: the message tells what the server sent and what it left unanswered.
+void FtpListingTest::loginTimeOutSaysWhatCame()
+{
+    QFETCH(QString, unanswered);
+    QFETCH(QString, error);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    LocalFtpServer server;
+    server.setUnanswered(unanswered);
+    QVERIFY2(server.start(root.path()), qPrintable(server.errorText()));
+    Platform::FtpEndpoint endpoint;
+    endpoint.host = u"127.0.0.1"_s;
+    endpoint.port = server.port();
+    endpoint.userName = LocalFtpServer::userName();
+    endpoint.password = LocalFtpServer::password();
+    endpoint.connectTimeoutMs = 1500;
+    Platform::FtpClient client(endpoint);
+    QVERIFY(!client.connect());
+    const QString told = client.errorText();
+    // How long it waited is the clock's; the rest is exact.
+    static const QRegularExpression waited(uR"(in \d+(\.\d)? seconds?)"_s);
+    const QRegularExpressionMatch match = waited.match(told);
+    QVERIFY2(match.hasMatch(), qPrintable(told));
+    QVERIFY2(told.startsWith(error.arg(match.captured().mid(3))), qPrintable(told));
+    QVERIFY2(!told.contains(LocalFtpServer::password()), qPrintable(told));
+    QVERIFY(client.lostConnection());
 }
 
 TALIRO_TEST_MAIN(FtpListingTest)
