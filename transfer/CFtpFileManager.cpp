@@ -393,8 +393,8 @@ void CFtpFileManager::OnConnected(std::shared_ptr<Platform::FtpClient> client, c
             OnLoginManager();
             return;
         }
-        PostErrorMsg(error + u'\n' + m_login.GetHost() + QStringLiteral(" - ") + m_login.GetUsername()
-                     + QStringLiteral(" [") + GetLangString(Text::FtpConnectFailed) + u']');
+        PostErrorMsg(error + u'\n' + WinMsgCom::TalProperties::HostWithPort(m_login) + QStringLiteral(" - ")
+                     + m_login.GetUsername() + QStringLiteral(" [") + GetLangString(Text::FtpConnectFailed) + u']');
         return;
     }
     m_client = client;

@@ -152,7 +152,7 @@ void CFtpLoginDlg::Fill()
         for (const FtpLogin &login : std::as_const(*m_list))
             m_host->addItem(WinMsgCom::TalProperties::FormatLoginCaption(login));
     }
-    m_host->setEditText(m_login.GetHost());
+    m_host->setEditText(HostText(m_login));
     ShowLogin(m_login, false);
     if (m_newWindow) {
         m_newWindow->setChecked(m_login.IsOpenNewWindow());
@@ -211,6 +211,11 @@ void CFtpLoginDlg::OnProxySettings()
     GetDownloadsOptions().SetProxyInfo(group);
 }
 
+QString CFtpLoginDlg::HostText(const FtpLogin &login) const
+{
+    return m_port ? login.GetHost() : WinMsgCom::TalProperties::HostWithPort(login);
+}
+
 void CFtpLoginDlg::ShowLogin(const FtpLogin &login, bool keepPassword)
 {
     if (m_port)
@@ -242,7 +247,7 @@ void CFtpLoginDlg::OnHostChosen(int index)
     if (!m_list || index < 0 || index >= m_list->size())
         return;
     m_login = m_list->at(index);
-    m_host->setEditText(m_login.GetHost());
+    m_host->setEditText(HostText(m_login));
     ShowLogin(m_login, true);
 }
 
@@ -300,10 +305,8 @@ void CFtpLoginDlg::accept()
                      : login.GetHost().startsWith(QLatin1String("ftp-authssl://")) ? TalLogin::FtpAuthSsl
                                                                                    : TalLogin::Ftp;
     login.SetType(type);
-    // Without a port field the port is the one the login shown was used
-    // with, as long as the host stays the same.
-    const bool sameHost = login.GetHost() == m_login.GetHost() && m_login.GetPort();
-    login.SetPort(port ? quint16(port) : sameHost ? m_login.GetPort() : TalLogin::DefaultPort(type));
+    // Without a port field the host shows its port when it has its own.
+    login.SetPort(port ? quint16(port) : TalLogin::DefaultPort(type));
     login.SetAnonymous(anonymous);
     login.SetUsername(anonymous ? QString() : userName);
     login.SetRemember(!anonymous && m_remember->isChecked());

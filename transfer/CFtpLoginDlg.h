@@ -47,6 +47,8 @@ protected:
 private:
     void Build();
     void Fill();
+    // The host field's text: the host alone beside a port field, else with its port.
+    QString HostText(const WinMsgCom::TalProperties::FtpLogin &login) const;
     void ShowLogin(const WinMsgCom::TalProperties::FtpLogin &login, bool keepPassword);
     void OnHostChosen(int index);
     void OnAnonymous();

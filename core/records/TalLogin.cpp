@@ -29,6 +29,19 @@ QString withPrefix(const QString &host, std::initializer_list<QLatin1String> kep
     return prefix + host;
 }
 
+// The port a login's address implies: its host's scheme's ("ftps://"), else
+// its kind's.
+quint16 impliedPort(const TalLogin &login)
+{
+    const QString &host = login.GetHost();
+    const qsizetype schemeEnd = host.indexOf(QLatin1String("://"));
+    for (const Scheme &scheme : kSchemes) {
+        if (schemeEnd > 0 && QStringView(host).left(schemeEnd + 1) == scheme.text)
+            return scheme.port;
+    }
+    return TalLogin::DefaultPort(login.GetType());
+}
+
 } // namespace
 
 TalLogin::TalLogin(bool autoDelete) : ObjectEx(autoDelete)
@@ -262,10 +275,23 @@ QString NormaliseHttpHost(const QString &host)
     return withPrefix(host, {QLatin1String("http://"), QLatin1String("https://")}, QLatin1String("http://"));
 }
 
+QString HostWithPort(const TalLogin &login)
+{
+    const QString &host = login.GetHost();
+    const quint16 port = login.GetPort();
+    if (port == 0 || port == impliedPort(login))
+        return host;
+    const qsizetype schemeEnd = host.indexOf(QLatin1String("://"));
+    qsizetype nameEnd = host.indexOf(QLatin1Char('/'), schemeEnd < 0 ? 0 : schemeEnd + 3);
+    if (nameEnd < 0)
+        nameEnd = host.size();
+    return host.left(nameEnd) + QLatin1Char(':') + QString::number(port) + host.mid(nameEnd);
+}
+
 QString FormatLoginCaption(const TalLogin &login)
 {
     const QString user = login.IsAnonymous() ? QStringLiteral("?") : login.GetUsername();
-    return login.GetHost() + QLatin1String(" [") + user + QLatin1Char(']');
+    return HostWithPort(login) + QLatin1String(" [") + user + QLatin1Char(']');
 }
 
 void StripLoginCaption(QString &caption)

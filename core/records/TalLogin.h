@@ -127,7 +127,10 @@ private:
 QString NormaliseFtpHost(const QString &host);
 QString NormaliseHttpHost(const QString &host);
 
-// "host [user]", or "host [?]" for an anonymous login.
+// The host with its port after the name ("ftp://host:2121/pub") when the
+// port is not the one its scheme implies, as a person types it back.
+QString HostWithPort(const TalLogin &login);
+// "host [user]", or "host [?]" for an anonymous login; the host with its port.
 QString FormatLoginCaption(const TalLogin &login);
 // The host part of a caption made by FormatLoginCaption, in place.
 void StripLoginCaption(QString &caption);

@@ -709,8 +709,14 @@ void FtpRoadTest::refusedStoredLoginIsAskedFor()
     CFtpLoginDlgManager::SetCompact(true);
 
     QString shownUser;
+    QString shownHost;
+    QStringList shownList;
     WhenModal<CFtpLoginDlg>(this, [&](CFtpLoginDlg *dialog) {
         shownUser = dialog->findChild<QLineEdit *>(u"userName"_s)->text();
+        auto *host = dialog->findChild<QComboBox *>(u"host"_s);
+        shownHost = host->currentText();
+        for (int row = 0; row < host->count(); ++row)
+            shownList << host->itemText(row);
         auto *password = dialog->findChild<QLineEdit *>(u"password"_s);
         password->clear();
         QTest::keyClicks(password, LocalFtpServer::password());
@@ -719,6 +725,9 @@ void FtpRoadTest::refusedStoredLoginIsAskedFor()
     const QString site = u"127.0.0.1:"_s + QString::number(m_server.port());
     m_fixture.typeAddress(u"ftp://tester@"_s + site + u"/"_s);
     QTRY_COMPARE_WITH_TIMEOUT(shownUser, LocalFtpServer::userName(), 30000);
+    // The dialog has no port field: the refused site shows with its port.
+    QCOMPARE(shownHost, u"ftp://"_s + site);
+    QVERIFY2(shownList.contains(u"ftp://"_s + site + u" [tester]"_s), qPrintable(shownList.join(u'|')));
     QTRY_VERIFY_WITH_TIMEOUT(ListingView(), 30000);
     QCOMPARE(m_fixture.frames().size(), 1);
     const FtpLogin *kept = CFtpLoginDlgManager::Find(u"ftp://127.0.0.1"_s, LocalFtpServer::userName());

@@ -45,6 +45,8 @@ private slots:
     void defaultPorts_data();
     void defaultPorts();
     void captions();
+    void captionsShowAPortOfTheirOwn_data();
+    void captionsShowAPortOfTheirOwn();
     void exportStaysInFolder();
 
 private:
@@ -480,6 +482,38 @@ void UrlRecordTest::captions()
     other.SetUsername(QStringLiteral("U"));
     login.SetUsername(QStringLiteral("u"));
     QVERIFY(!login.IsSameAccount(other));
+}
+
+void UrlRecordTest::captionsShowAPortOfTheirOwn_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("the scheme's port") << "ftp://files.example" << 21 << "ftp://files.example [u]";
+    QTest::newRow("a port of its own") << "ftp://files.example" << 2121 << "ftp://files.example:2121 [u]";
+    QTest::newRow("before the path") << "ftp://files.example/pub/x" << 2121 << "ftp://files.example:2121/pub/x [u]";
+    QTest::newRow("implicit TLS's port") << "ftps://files.example" << 990 << "ftps://files.example [u]";
+    QTest::newRow("plain FTP's port on implicit TLS") << "ftps://files.example" << 21
+                                                      << "ftps://files.example:21 [u]";
+    QTest::newRow("no port read") << "ftp://files.example" << 0 << "ftp://files.example [u]";
+}
+
+// A site on a port of its own is told apart where a person reads the list,
+// and the caption chosen gives back the host as typed with its port.
+void UrlRecordTest::captionsShowAPortOfTheirOwn()
+{
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, caption);
+    FtpLogin login;
+    login.SetFtpHost(host);
+    login.SetPort(quint16(port));
+    login.SetAnonymous(false);
+    login.SetUsername(QStringLiteral("u"));
+    QCOMPARE(FormatLoginCaption(login), caption);
+    QString stripped = caption;
+    StripLoginCaption(stripped);
+    QCOMPARE(HostWithPort(login), stripped);
 }
 
 class RecordingPrompts : public UrlExportPrompts

@@ -322,32 +322,51 @@ void FtpLoginsTest::connectInCompactDialog()
 void FtpLoginsTest::compactDialogKeepsThePortUsed_data()
 {
     QTest::addColumn<QString>("address");
+    // What the host field shows, having no port field beside it.
+    QTest::addColumn<QString>("shownHost");
     QTest::addColumn<QString>("typedHost");
     QTest::addColumn<int>("port");
-    QTest::newRow("the address's port") << u"ftp://alice@files.example:2121/pub"_s << QString() << 2121;
-    QTest::newRow("a secure address's port") << u"ftps://alice@files.example:2990/"_s << QString() << 2990;
-    QTest::newRow("the default port of an address without one") << u"ftp://alice@files.example/"_s << QString()
-                                                                 << 21;
-    QTest::newRow("another host typed takes the default") << u"ftp://alice@files.example:2121/"_s
-                                                          << u"other.example"_s << 21;
+    // The stored login's row in the host list.
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("the address's port") << u"ftp://alice@files.example:2121/pub"_s
+                                        << u"ftp://files.example:2121/pub"_s << QString() << 2121
+                                        << u"ftp://files.example:2121/pub [alice]"_s;
+    QTest::newRow("a secure address's port") << u"ftps://alice@files.example:2990/"_s
+                                             << u"ftps://files.example:2990"_s << QString() << 2990
+                                             << u"ftps://files.example:2990 [alice]"_s;
+    QTest::newRow("the default port of an address without one")
+        << u"ftp://alice@files.example/"_s << u"ftp://files.example"_s << QString() << 21
+        << u"ftp://files.example [alice]"_s;
+    QTest::newRow("another host typed takes the default")
+        << u"ftp://alice@files.example:2121/"_s << u"ftp://files.example:2121"_s << u"other.example"_s << 21
+        << u"ftp://other.example [alice]"_s;
+    QTest::newRow("the port taken off the host takes the default")
+        << u"ftp://alice@files.example:2121/"_s << u"ftp://files.example:2121"_s << u"ftp://files.example"_s << 21
+        << u"ftp://files.example [alice]"_s;
 }
 
 void FtpLoginsTest::compactDialogKeepsThePortUsed()
 {
     QFETCH(QString, address);
+    QFETCH(QString, shownHost);
     QFETCH(QString, typedHost);
     QFETCH(int, port);
+    QFETCH(QString, caption);
     CFtpLoginDlgManager::SetCompact(true);
     const FtpLogin used = FtpViewRules::LoginFromAddress(address);
+    QString shown;
     WhenModal<CSimpleFTPLoginDlg>(this, [&](CSimpleFTPLoginDlg *dialog) {
+        auto *host = dialog->findChild<QComboBox *>(u"host"_s);
+        shown = host->currentText();
         if (!typedHost.isEmpty())
-            dialog->findChild<QComboBox *>(u"host"_s)->setEditText(typedHost);
+            host->setEditText(typedHost);
         dialog->findChild<QLineEdit *>(u"password"_s)->setText(u"pw"_s);
         dialog->findChild<QCheckBox *>(u"remember"_s)->setChecked(true);
         dialog->accept();
     });
     CFtpLoginDlgManager manager;
     QCOMPARE(manager.ShowLoginDialog(&used, nullptr, false), int(CFtpLoginDlgManager::Connected));
+    QCOMPARE(shown, shownHost);
     QCOMPARE(int(manager.GetLogin().GetPort()), port);
     QVERIFY(manager.Save());
 
@@ -356,6 +375,19 @@ void FtpLoginsTest::compactDialogKeepsThePortUsed()
     QVERIFY(list && !list->isEmpty());
     QCOMPARE(int(list->first().GetPort()), port);
     QCOMPARE(list->first().GetUsername(), u"alice"_s);
+    // The list shows the port where it is the site's own, and the caption
+    // chosen there connects on it.
+    WhenModal<CSimpleFTPLoginDlg>(this, [&](CSimpleFTPLoginDlg *dialog) {
+        auto *host = dialog->findChild<QComboBox *>(u"host"_s);
+        shown = host->itemText(0);
+        host->setEditText(shown);
+        dialog->findChild<QLineEdit *>(u"userName"_s)->setText(u"alice"_s);
+        dialog->findChild<QLineEdit *>(u"password"_s)->setText(u"pw"_s);
+        dialog->accept();
+    });
+    QCOMPARE(manager.ShowLoginDialog(nullptr, nullptr, false), int(CFtpLoginDlgManager::Connected));
+    QCOMPARE(shown, caption);
+    QCOMPARE(int(manager.GetLogin().GetPort()), port);
 }
 
 void FtpLoginsTest::moreThenCancel()
