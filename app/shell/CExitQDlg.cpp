@@ -52,12 +52,10 @@ CExitQDlg::CExitQDlg(QWidget *parent, bool trayAvailable, int runningTransfers)
     auto *question = tpl.add(IDC_QUESTION, new QLabel, QRect(34, 37, 209, 18));
     m_combo = tpl.add(IDC_CHOICE, new QComboBox, QRect(34, 57, 209, 14));
     m_description = tpl.add(IDC_DESCRIPTION, new QLabel, QRect(34, 74, 209, 20));
-    // Enter keeps the transfers that run: only a click on OK ends them.
-    const bool okFirst = transfers.isEmpty();
-    auto *ok = tpl.add(1, new CXPStyleButtonST(nullptr, okFirst ? CButtonST::BS_DEFPUSHBUTTON : CButtonST::BS_PUSHBUTTON),
-                       QRect(139, 99 + extra, 50, 14));
-    auto *cancel = tpl.add(2, new CXPStyleButtonST(nullptr, okFirst ? CButtonST::BS_PUSHBUTTON : CButtonST::BS_DEFPUSHBUTTON),
-                           QRect(193, 99 + extra, 50, 14));
+    // Enter takes the choice shown, transfers or none: the line above says
+    // what ending costs, and Escape keeps them.
+    auto *ok = tpl.add(1, new CXPStyleButtonST(nullptr, CButtonST::BS_DEFPUSHBUTTON), QRect(139, 99 + extra, 50, 14));
+    auto *cancel = tpl.add(2, new CXPStyleButtonST, QRect(193, 99 + extra, 50, 14));
     QLabel *transfersLine = nullptr;
     if (!transfers.isEmpty())
         transfersLine = tpl.add(IDC_TRANSFERS, new QLabel, QRect(34, 97, 209, 22));
@@ -73,8 +71,7 @@ CExitQDlg::CExitQDlg(QWidget *parent, bool trayAvailable, int runningTransfers)
     m_description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ok->setText(GetLangString(Text::Ok));
     cancel->setText(GetLangString(Text::Cancel));
-    ok->setDefault(okFirst);
-    cancel->setDefault(!okFirst);
+    ok->setDefault(true);
     if (transfersLine) {
         transfersLine->setText(transfers);
         transfersLine->setWordWrap(true);

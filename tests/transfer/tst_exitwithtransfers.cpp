@@ -38,9 +38,10 @@
 using namespace Qt::StringLiterals;
 
 // Ending the program while a download runs, as a person does it in the real
-// main window: the exit question says so and Cancel keeps the download
-// going; the tray's Exit asks too; an end that goes ahead cancels the
-// download, as the question says, and leaves no partial file behind.
+// main window: the exit question says so and Cancel (Escape) keeps the
+// download going; the tray's Exit asks too; an end that goes ahead (Return)
+// cancels the download, as the question says, and leaves no partial file
+// behind.
 class ExitWithTransfersTest : public TaliroTestCase
 {
     Q_OBJECT
@@ -134,23 +135,22 @@ void ExitWithTransfersTest::chooseExit()
 void ExitWithTransfersTest::exitQuestionNamesTheTransfersAndCancelKeepsThem()
 {
     QString said;
-    bool cancelIsDefault = false;
+    bool okIsDefault = false;
     bool asked = false;
     WhenModal<CExitQDlg>(this, [&](CExitQDlg *question) {
         asked = true;
         if (auto *line = qobject_cast<QLabel *>(question->GetDlgItem(CExitQDlg::IDC_TRANSFERS)))
             said = line->text();
-        auto *cancel = qobject_cast<QPushButton *>(question->GetDlgItem(IDCANCEL));
-        cancelIsDefault = cancel->isDefault();
-        // Enter takes the default button: the transfers stay.
-        QTest::keyClick(question, Qt::Key_Return);
+        okIsDefault = qobject_cast<QPushButton *>(question->GetDlgItem(IDOK))->isDefault();
+        QTest::keyClick(question, Qt::Key_Escape);
     });
     // The menu's command reaches the frame through its queue.
     chooseExit();
     QTRY_VERIFY(asked);
 
     QCOMPARE(said, u"A file transfer is still running. Ending Taliro Pro cancels it."_s);
-    QVERIFY(cancelIsDefault);
+    // Return takes the choice shown, as it does without transfers.
+    QVERIFY(okIsDefault);
     QVERIFY(m_frame);
     QVERIFY(!m_frame->IsClosing());
     QVERIFY(m_frame->isVisible());
@@ -180,7 +180,7 @@ void ExitWithTransfersTest::trayExitAsksAndNoKeepsTheTransfers()
 }
 
 // A link on a page whose file the engine downloads runs beside the F4
-// download: the exit question counts both, and Enter (Cancel) keeps the
+// download: the exit question counts both, and Escape (Cancel) keeps the
 // engine's running too.
 void ExitWithTransfersTest::linkDownloadIsCountedAndCancelKeepsIt()
 {
@@ -201,7 +201,7 @@ void ExitWithTransfersTest::linkDownloadIsCountedAndCancelKeepsIt()
     WhenModal<CExitQDlg>(this, [&said](CExitQDlg *question) {
         if (auto *line = qobject_cast<QLabel *>(question->GetDlgItem(CExitQDlg::IDC_TRANSFERS)))
             said = line->text();
-        QTest::keyClick(question, Qt::Key_Return);
+        QTest::keyClick(question, Qt::Key_Escape);
     });
     chooseExit();
     QTRY_VERIFY(!said.isEmpty());
@@ -212,15 +212,14 @@ void ExitWithTransfersTest::linkDownloadIsCountedAndCancelKeepsIt()
     QTRY_VERIFY_WITH_TIMEOUT(doneBytes(CTalOperation::WebKind) > before, 20000);
 }
 
-// OK on the question ends the program: the downloads are cancelled, as the
-// question says, and no partial file stays in the folder, where nothing could
-// resume it and a new download of the address would start beside it.
+// Return on the question, its choice Exit, ends the program: the downloads
+// are cancelled, as the question says, and no partial file stays in the
+// folder, where nothing could resume it and a new download of the address
+// would start beside it.
 void ExitWithTransfersTest::endingCancelsTheDownloadAndItsPartialFile()
 {
     QTRY_COMPARE(QDir(m_folder.path()).entryList({u"large.bin.*.part"_s}, QDir::Files).size(), 1);
-    WhenModal<CExitQDlg>(this, [](CExitQDlg *question) {
-        qobject_cast<QPushButton *>(question->GetDlgItem(IDOK))->click();
-    });
+    WhenModal<CExitQDlg>(this, [](CExitQDlg *question) { QTest::keyClick(question, Qt::Key_Return); });
     m_fixture.releaseFrame();
     chooseExit();
     QTRY_VERIFY_WITH_TIMEOUT(m_frame.isNull(), 30000);
