@@ -196,11 +196,35 @@ Platform::LResult CTaskBarClock::messageProc(quint32 msg, Platform::WParam, Plat
     const WinMsgCom::TakenRecord text(Message::Clock::Text, lParam);
     if (!text || !m_button)
         return 0;
+    // The same text again changes nothing on the screen: nothing is drawn or measured.
+    if (text->GetString() == m_lastText)
+        return 0;
     m_lastText = text->GetString();
+    ShowText();
+    return 0;
+}
+
+// A pane nobody sees keeps its text for when it shows: its button is neither
+// drawn nor its text measured each second.
+void CTaskBarClock::ShowText()
+{
+    if (!IsSeen())
+        return;
     m_button->setText(m_lastText);
     if (width() != ClockWidth())
         UpdateLayout();
-    return 0;
+}
+
+// A minimised window stays visible; its restore shows the pane again.
+bool CTaskBarClock::IsSeen() const
+{
+    return isVisible() && !window()->isMinimized();
+}
+
+void CTaskBarClock::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    ShowText();
 }
 
 CCalendarPopupDlg *CTaskBarClock::CalendarPopup(bool make)

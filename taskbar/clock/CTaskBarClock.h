@@ -53,12 +53,15 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Room either side of the text inside the pane.
     static constexpr int TextMargin = 4;
 
+    void ShowText();
+    bool IsSeen() const;
     void StartClock();
     void StopClock();
     static bool HoldsFace();

@@ -44,6 +44,8 @@ private slots:
     void paneThatGoesStopsItsThread();
     void secondsLayNothingOut();
     void secondsFlushThePaneAlone();
+    void unseenPaneDrawsAndMeasuresNothing_data();
+    void unseenPaneDrawsAndMeasuresNothing();
     void rightClickReachesTheBar();
     void disabledClockHasNoWidth();
     void clickTogglesTheCalendar();
@@ -74,6 +76,7 @@ void ClockTest::cleanup()
 {
     WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetTaskPanel, m_taskPanel->handle());
     m_taskPanel.reset();
+    m_bar.hide();
     if (CCalendarPopupDlg *popup = CTaskBarClock::CalendarPopup(false))
         popup->ClosePopup();
 }
@@ -82,6 +85,11 @@ std::unique_ptr<CTaskBarClock> ClockTest::MakePane()
 {
     auto pane = std::make_unique<CTaskBarClock>();
     if (!pane->Create(&m_bar))
+        return nullptr;
+    // On screen, as a person sees it: a pane nobody sees shows nothing.
+    m_bar.resize(300, 30);
+    m_bar.show();
+    if (!QTest::qWaitForWindowExposed(&m_bar))
         return nullptr;
     return pane;
 }
@@ -308,6 +316,57 @@ void ClockTest::secondsFlushThePaneAlone()
         if (line.contains(u"name=\"frame\""_s))
             QVERIFY2(line.contains(u"QRegion(null)"_s), qPrintable(line));
     }
+}
+
+void ClockTest::unseenPaneDrawsAndMeasuresNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("band hidden") << u"band"_s;
+    QTest::newRow("window hidden") << u"window"_s;
+    QTest::newRow("window minimised") << u"minimised"_s;
+}
+
+// Seconds nobody can see are neither drawn nor measured: the pane keeps its
+// width for a text grown meanwhile, and shows that text at its width once it
+// is seen again.
+void ClockTest::unseenPaneDrawsAndMeasuresNothing()
+{
+    QFETCH(QString, how);
+    Options().SetFormat(u"%S"_s);
+    QWidget bar;
+    CTaskBarClock pane;
+    QVERIFY(pane.Create(&bar));
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QTRY_VERIFY(!pane.LastText().isEmpty());
+    const int width = pane.width();
+    const auto see = [&](bool on) {
+        if (how == u"band"_s)
+            pane.setVisible(on);
+        else if (how == u"window"_s)
+            bar.setVisible(on);
+        else if (on)
+            bar.showNormal();
+        else
+            bar.showMinimized();
+    };
+    see(false);
+    QTRY_VERIFY(!pane.isVisible() || bar.isMinimized());
+    PaintWatch painted(pane.Button());
+    painted.Clear();
+    const QString first = pane.LastText();
+    QTRY_VERIFY_WITH_TIMEOUT(pane.LastText() != first, 3000);
+    PaintWatch::Settle();
+    QVERIFY(!painted.painted);
+    Options().SetFormat(u"a clock text far wider than the pane's set width %S"_s);
+    pane.ApplyOptions();
+    QTRY_VERIFY(pane.LastText().startsWith(u"a clock"_s));
+    QCOMPARE(pane.width(), width);
+
+    see(true);
+    QTRY_COMPARE(pane.Button()->text(), pane.LastText());
+    QTRY_VERIFY(pane.width() > width);
+    QVERIFY(pane.width() >= QFontMetrics(pane.Button()->font()).horizontalAdvance(pane.LastText()));
 }
 
 // A right click on the clock goes on to the bar around it (the main window
