@@ -7,6 +7,7 @@
 #include "core/storage/BackupGenerations.h"
 #include "core/storage/CTalFile.h"
 #include "core/storage/DatabaseJournal.h"
+#include "core/storage/DatabaseWords.h"
 #include "ossaril/StreamCipher.h"
 #include "platform/AtomicFile.h"
 
@@ -72,6 +73,20 @@ bool readsWhole(const QString &file)
     ::close(fd);
     errno = error;
     return got == 0;
+}
+
+QString EncipherRefusedWords(DiskRefusal::Kind kind, const QString &folder, const QString &what)
+{
+    return QStringLiteral("When Taliro Pro last saved, %1, so %2 could not be enciphered. Nothing was lost: what that "
+                          "session saved was kept and is in use again. %3 to keep it so; details are in errorlog.txt.")
+        .arg(DiskRefusal::describe(kind, folder), what, DiskRefusal::remedy(kind));
+}
+
+QString BackupRefusedWords(DiskRefusal::Kind kind, const QString &folder, const QString &what)
+{
+    return QStringLiteral("The backups of %1 could not be made: %2. The older backups were kept as they were. %3; "
+                          "details are in errorlog.txt.")
+        .arg(what, DiskRefusal::describe(kind, folder), DiskRefusal::remedy(kind));
 }
 
 enum class CopyResult { NoSource, Copied, ReadFailed, Failed };
@@ -421,13 +436,7 @@ int DatabaseFiles::encipherRefused(const QString &workingName, int error)
                                   QString::fromLocal8Bit(std::strerror(error ? error : EIO)));
     qCWarning(lcDatabaseFiles, "%s", qPrintable(text));
     ErrorLog::Append(text, QStringLiteral("talirolaunch"));
-    if (!m_encipherRefusalTold) {
-        m_encipherRefusalTold = true;
-        LastRunReport::Add(QStringLiteral("When Taliro Pro last saved its databases, %1, so some of them could "
-                                             "not be enciphered. Nothing was lost: what that session saved was kept "
-                                             "and is in use again. %2 to keep it so; details are in errorlog.txt.")
-                                  .arg(DiskRefusal::describe(kind, m_folder), DiskRefusal::remedy(kind)));
-    }
+    tellRefused(m_encipherRefusals, workingName, &EncipherRefusedWords, kind, m_folder);
     return Failed;
 }
 
@@ -755,8 +764,9 @@ bool DatabaseFiles::backUp(const QString &atRestName)
                                       QString::fromLocal8Bit(std::strerror(error)));
         qCWarning(lcDatabaseFiles, "%s", qPrintable(text));
         ErrorLog::Append(text, QStringLiteral("talirolaunch"));
+        // The browser does not wait for its backups: the next start tells.
         if (read || DiskRefusal::isRefusal(error))
-            tellBackupRefused(kind, folder);
+            tellRefused(m_backupRefusals, atRestName, &BackupRefusedWords, kind, folder);
         QFile::remove(unfinished);
         return false;
     }
@@ -778,17 +788,24 @@ void DatabaseFiles::backupUnread(const QString &atRestName, const QString &backu
                                   QString::fromLocal8Bit(std::strerror(error)));
     qCWarning(lcDatabaseFiles, "%s", qPrintable(text));
     ErrorLog::Append(text, QStringLiteral("talirolaunch"));
-    tellBackupRefused(kind, backupFolder());
+    // The browser does not wait for its backups: the next start tells.
+    tellRefused(m_backupRefusals, atRestName, &BackupRefusedWords, kind, backupFolder());
 }
 
-// The browser does not wait for its backups: the next start tells, once.
-void DatabaseFiles::tellBackupRefused(DiskRefusal::Kind kind, const QString &folder)
+// The person never saw the files' names: the report says what they hold.
+// A start takes the report; a refusal after it begins a new one.
+void DatabaseFiles::tellRefused(RefusalReport &report, const QString &fileName, ReportWords words,
+                                DiskRefusal::Kind kind, const QString &folder)
 {
-    if (std::exchange(m_backupRefusalTold, true))
-        return;
-    LastRunReport::Add(QStringLiteral("The backups of the databases could not be made: %1. The older backups were "
-                                      "kept as they were. %2; details are in errorlog.txt.")
-                           .arg(DiskRefusal::describe(kind, folder), DiskRefusal::remedy(kind)));
+    if (!LastRunReport::Holds(report.text))
+        report = {};
+    const QString what = DatabaseWords::OfFile(fileName);
+    if (!what.isEmpty() && !report.what.contains(what))
+        report.what.append(what);
+    const QString said = report.what.isEmpty() ? QStringLiteral("some of its data") : DatabaseWords::Listed(report.what);
+    const QString text = words(kind, folder, said);
+    if (text != report.text && LastRunReport::Replace(report.text, text))
+        report.text = text;
 }
 
 // Newest first: the copy before it becomes the newest generation, the

@@ -114,8 +114,17 @@ private:
     void noteRefused(const QString &atRestName, DiskRefusal::Kind kind, int error, bool unread);
     void noteUnread(const QString &atRestName, int error);
     bool keepAside(const QString &atRestName);
+    // What the next start tells of the refusals of one kind of write: one
+    // paragraph, which names every database refused since that start.
+    struct RefusalReport
+    {
+        QString text;
+        QStringList what;
+    };
+    using ReportWords = QString (*)(DiskRefusal::Kind kind, const QString &folder, const QString &what);
+    static void tellRefused(RefusalReport &report, const QString &fileName, ReportWords words,
+                            DiskRefusal::Kind kind, const QString &folder);
     int encipherRefused(const QString &workingName, int error);
-    void tellBackupRefused(DiskRefusal::Kind kind, const QString &folder);
     bool refusedByDisk(const QString &atRestName, int error);
     QString freeSetAsideName(const QString &atRestName) const;
     void encipherPlainSetAsides();
@@ -156,9 +165,9 @@ private:
     // At-rest files that deciphered but whose plain copy the disk refused,
     // or that the disk could not read.
     QHash<QString, DiskRefusal::Kind> m_refused;
-    // The next start's report says once that an encipher was refused.
-    bool m_encipherRefusalTold = false;
-    bool m_backupRefusalTold = false;
+    // The next start's report of the encipherings and the backups refused.
+    RefusalReport m_encipherRefusals;
+    RefusalReport m_backupRefusals;
     // What files deciphered to, as they were when their digest was taken.
     QHash<QString, std::pair<FileStamp, QByteArray>> m_digests;
 };

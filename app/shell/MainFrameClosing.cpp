@@ -16,6 +16,7 @@
 #include "core/program/LauncherLink.h"
 #include "core/records/TalUrl.h"
 #include "core/storage/CDatabaseManager.h"
+#include "core/storage/DatabaseWords.h"
 #include "core/stores/history/CHistoryManager.h"
 #include "core/text/TextIds.h"
 #include "core/threads/CTalGC.h"
@@ -34,6 +35,7 @@
 #include "webview/CDesktopProperties.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QScopeGuard>
 
@@ -246,9 +248,9 @@ RefusedClose MainFrameClosing::Refused() const
     RefusedClose refused;
     const QMap<int, DiskRefusal::Kind> saves = Databases().RefusedSaves();
     for (auto it = saves.cbegin(); it != saves.cend(); ++it)
-        refused.Add(CDatabaseManager::GetName(it.key()), it.value());
+        refused.Add(DatabaseWords::OfDatabase(it.key()), it.value());
     if (m_refusedSession)
-        refused.Add(QStringLiteral("the previous session (default.tal)"),
+        refused.Add(DatabaseWords::OfFile(QFileInfo(CSessionFile::GetDefaultSessionPath()).fileName()),
                     DiskRefusal::kindOf(m_refusedSession->WriteError(), Platform::dataFolder()));
     return refused;
 }

@@ -1,5 +1,7 @@
 #include "app/shell/RefusedClose.h"
 
+#include "core/storage/DatabaseWords.h"
+
 #include <QDir>
 
 namespace {
@@ -18,6 +20,7 @@ QString WasRefused(DiskRefusal::Kind kind, const QString &folder)
     case DiskRefusal::Gone:
         return QStringLiteral("its data folder %1 was gone").arg(where);
     case DiskRefusal::ReadFailed:
+        return QStringLiteral("a file in its data folder %1 could not be read from the disk").arg(where);
     case DiskRefusal::Failed:
         break;
     }
@@ -26,30 +29,31 @@ QString WasRefused(DiskRefusal::Kind kind, const QString &folder)
 
 } // namespace
 
-void RefusedClose::Add(const QString &file, DiskRefusal::Kind kind)
+void RefusedClose::Add(const QString &what, DiskRefusal::Kind kind)
 {
     if (m_kept.isEmpty())
         m_kind = kind;
-    if (!m_kept.contains(file))
-        m_kept.append(file);
+    if (!m_kept.contains(what))
+        m_kept.append(what);
 }
 
 QString RefusedClose::KeptList() const
 {
-    return QLatin1Char('"') + m_kept.join(QStringLiteral("\", \"")) + QLatin1Char('"');
+    return DatabaseWords::Listed(m_kept);
 }
 
+// Short, so that the box shows it whole; the choices come before the list,
+// so that a long list never pushes them out of sight.
 QString RefusedClose::Question(const QString &folder) const
 {
-    return QStringLiteral("Taliro Pro cannot save before it ends: %1. These keep what was saved before, without the "
-                          "changes of this session: %2.\n\n%3, then choose Retry to save them again, or Cancel to "
-                          "end without those changes.")
-        .arg(DiskRefusal::describe(m_kind, folder), KeptList(), DiskRefusal::remedy(m_kind));
+    return QStringLiteral("Taliro Pro cannot save before it ends: %1.\n%2, then choose Retry to save again, or Cancel "
+                          "to end without this session's changes to %3.")
+        .arg(DiskRefusal::describe(m_kind, folder), DiskRefusal::remedy(m_kind), KeptList());
 }
 
 QString RefusedClose::Report(const QString &folder) const
 {
-    return QStringLiteral("When Taliro Pro last ended, %1, so it could not save. These kept their last saved state, "
-                          "without the changes of that session: %2. %3 before it ends again.")
+    return QStringLiteral("When Taliro Pro last ended, %1, so it could not save that session's changes to %2; what "
+                          "was saved before is kept. %3 before it ends again.")
         .arg(WasRefused(m_kind, folder), KeptList(), DiskRefusal::remedy(m_kind));
 }

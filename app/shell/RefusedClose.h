@@ -5,14 +5,16 @@
 #include <QString>
 #include <QStringList>
 
-// What a close kept when the disk refused its saves: the files that keep
-// their last saved state, and how the disk refused, in words for the box of
-// a close the person asked for and for the next start after one nobody
-// could ask about (a signal, a logout).
+// What a close kept when the disk refused its saves: what the person made
+// that keeps its last saved state (the history, the open windows...), and
+// how the disk refused, in words for the box of a close the person asked
+// for and for the next start after one nobody could ask about (a signal, a
+// logout).
 class RefusedClose
 {
 public:
-    void Add(const QString &file, DiskRefusal::Kind kind);
+    // What the refused file holds, in the person's words.
+    void Add(const QString &what, DiskRefusal::Kind kind);
     bool IsEmpty() const { return m_kept.isEmpty(); }
     QStringList Kept() const { return m_kept; }
 

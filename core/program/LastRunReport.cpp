@@ -53,6 +53,19 @@ bool LastRunReport::Add(const QString &text)
     return Record(joined(joined(readReport(reportPath()), readReport(waitingPath())), text));
 }
 
+bool LastRunReport::Replace(const QString &old, const QString &text)
+{
+    if (!Holds(old))
+        return Add(text);
+    QString recorded = joined(readReport(reportPath()), readReport(waitingPath()));
+    return Record(recorded.replace(old, text));
+}
+
+bool LastRunReport::Holds(const QString &text)
+{
+    return !text.isEmpty() && joined(readReport(reportPath()), readReport(waitingPath())).contains(text);
+}
+
 QString LastRunReport::Take()
 {
     const QString text = joined(readReport(reportPath()), readReport(waitingPath()));

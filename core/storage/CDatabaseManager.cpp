@@ -6,6 +6,7 @@
 #include "core/records/ObjTag.h"
 #include "core/storage/BackupGenerations.h"
 #include "core/storage/DatabaseJournal.h"
+#include "core/storage/DatabaseWords.h"
 #include "core/storage/DiskRefusal.h"
 #include "core/stores/typed/StoredAddressList.h"
 
@@ -142,14 +143,13 @@ QString LauncherFailure(int reply, const QString &task, bool started)
 {
     const bool ended = reply == ILauncherLink::Lost || reply == ILauncherLink::NoLauncher;
     if (started && ended)
-        return QStringLiteral("The launcher of Taliro Pro ended while %1. Nothing was lost: the database stays as it "
-                              "was saved and is not used until Taliro Pro starts again. Close Taliro Pro and start it "
-                              "again.")
+        return QStringLiteral("The launcher of Taliro Pro ended while %1. Nothing was lost: it stays as it was saved "
+                              "and is not used until Taliro Pro starts again. Close Taliro Pro and start it again.")
             .arg(task);
     if (started)
-        return QStringLiteral("The launcher of Taliro Pro did not finish %1 in time. Nothing was lost: the database "
-                              "stays as it was saved and is not used until Taliro Pro starts again. Close Taliro Pro "
-                              "and its launcher, then start it again.")
+        return QStringLiteral("The launcher of Taliro Pro did not finish %1 in time. Nothing was lost: it stays as it "
+                              "was saved and is not used until Taliro Pro starts again. Close Taliro Pro and its "
+                              "launcher, then start it again.")
             .arg(task);
     if (ended)
         return QStringLiteral("Taliro Pro cannot start: its launcher ended while %1. Nothing was lost: "
@@ -162,18 +162,20 @@ QString LauncherFailure(int reply, const QString &task, bool started)
 
 // Said when the disk refused to write a database's plain copy, or could not
 // read its enciphered file: the files stay as they are; nothing is replaced.
-QString DiskRefusalText(int reply, const QString &folder, const QString &database, bool started)
+// What could not be opened is said as the person knows it (the history, the
+// favourites...); empty when it is not known.
+QString DiskRefusalText(int reply, const QString &folder, const QString &what, bool started)
 {
     const DiskRefusal::Kind kind = DiskRefusal::fromReply(reply).value_or(DiskRefusal::Failed);
-    const QString what = DiskRefusal::describe(kind, folder);
+    const QString why = DiskRefusal::describe(kind, folder);
     if (started)
-        return QStringLiteral("The database \"%1\" cannot be opened: %2. Nothing was lost: the database stays as it "
-                              "was saved and is not used until Taliro Pro starts again. %3, then close Taliro Pro and "
-                              "start it again.")
-            .arg(database, what, DiskRefusal::remedy(kind));
-    return QStringLiteral("Taliro Pro cannot open its databases: %1. Nothing was lost: your databases stay as they "
-                          "were saved, and none was replaced. %2, then start Taliro Pro again.")
-        .arg(what, DiskRefusal::remedy(kind));
+        return QStringLiteral("The file that holds %1 cannot be opened: %2. Nothing was lost: it stays as it was saved "
+                              "and is not used until Taliro Pro starts again. %3, then close Taliro Pro and start it "
+                              "again.")
+            .arg(what, why, DiskRefusal::remedy(kind));
+    return QStringLiteral("Taliro Pro cannot open %1: %2. Nothing was lost: your data stays as it was saved, and "
+                          "none of it was replaced. %3, then start Taliro Pro again.")
+        .arg(what.isEmpty() ? QStringLiteral("its data") : what, why, DiskRefusal::remedy(kind));
 }
 
 // The begin tags none of the section begin lines starts with.
@@ -231,42 +233,43 @@ QString BackupName(const QFileInfo &backup)
     return QDir::toNativeSeparators(QDir(backup.absolutePath()).dirName() + QLatin1Char('/') + backup.fileName());
 }
 
-QString DescribeOutcome(const QString &name, const CDatabaseManager::LoadOutcome &outcome, const QString &backup)
+// Of one database, said as the person knows it (the history, the favourites...).
+QString DescribeOutcome(const QString &what, const CDatabaseManager::LoadOutcome &outcome, const QString &backup)
 {
     using Outcome = CDatabaseManager::LoadOutcome;
     QStringList sentences;
     if (!outcome.recoveredProblem.isEmpty()) {
-        sentences.append(QStringLiteral("Changes to the database \"%1\" that were not saved at the end of the last "
-                                        "session could not be read (%2).")
-                             .arg(name, outcome.recoveredProblem));
+        sentences.append(QStringLiteral("Changes to %1 that were not saved at the end of the last session could not "
+                                        "be read (%2).")
+                             .arg(what, outcome.recoveredProblem));
     }
     const QString why = outcome.missing ? QStringLiteral("was missing")
                                         : QStringLiteral("could not be read (%1)").arg(outcome.problem);
     if (outcome.source == Outcome::Backup) {
         const QFileInfo file(backup);
-        sentences.append(QStringLiteral("The database \"%1\" %2 and was restored from its backup of %3 (%4). "
+        sentences.append(QStringLiteral("The file that holds %1 %2 and was restored from its backup of %3 (%4). "
                                         "Changes made after that backup are not in it.")
-                             .arg(name, why, QLocale().toString(file.lastModified(), QLocale::ShortFormat),
+                             .arg(what, why, QLocale().toString(file.lastModified(), QLocale::ShortFormat),
                                   BackupName(file)));
     } else if (outcome.source == Outcome::Defaults && !outcome.problem.isEmpty()) {
-        sentences.append(QStringLiteral("The database \"%1\" %2, and no backup of it could be read: it was "
+        sentences.append(QStringLiteral("The file that holds %1 %2, and no backup of it could be read: it was "
                                         "replaced by its defaults.")
-                             .arg(name, why));
+                             .arg(what, why));
     } else if (!outcome.recoveredProblem.isEmpty()) {
         sentences.append(outcome.source == Outcome::AtRest
                              ? QStringLiteral("Its last saved state is in use.")
                              : QStringLiteral("No saved state of it was left: its defaults are in use."));
     }
     if (outcome.tornEndLeftOut && outcome.source == Outcome::AtRest) {
-        sentences.append(QStringLiteral("The last changes saved to the database \"%1\" were cut short on the disk "
+        sentences.append(QStringLiteral("The last changes saved to the file that holds %1 were cut short on the disk "
                                         "(a write that did not finish) and could not be read: they were left out, and "
                                         "the rest of it is in use. The file as it was is kept beside it, enciphered, "
                                         "under a name that ends in \".damaged\".")
-                             .arg(name));
+                             .arg(what));
     }
     if (!outcome.repairedSections.isEmpty()) {
-        sentences.append(QStringLiteral("The database \"%1\" lacked the sections %2; they were added back empty.")
-                             .arg(name, outcome.repairedSections.join(QStringLiteral(", "))));
+        sentences.append(QStringLiteral("The file that holds %1 lacked the sections %2; they were added back empty.")
+                             .arg(what, outcome.repairedSections.join(QStringLiteral(", "))));
     }
     return sentences.join(QLatin1Char(' '));
 }
@@ -516,7 +519,7 @@ bool CDatabaseManager::InitDatabases(const QList<int> &later, const QList<int> &
     if (deciphered == ILauncherLink::TimedOut || deciphered == ILauncherLink::Lost)
         return Fail(LauncherFailure(deciphered, QStringLiteral("opening the databases"), false));
     if (ILauncherLink::DiskRefused(deciphered))
-        return FailByDisk(deciphered, QString());
+        return FailByDisk(deciphered, NotDeciphered(later, firstUse));
     for (int type = 1; type <= Count; ++type) {
         const bool left = (historyLater && type == History) || (addressesFollow && type == Address);
         m_deciphered[type] = left ? 0 : deciphered;
@@ -768,17 +771,34 @@ bool CDatabaseManager::Decipher(int type)
     const int reply = Send(ILauncherLink::DecipherDatabases, GetLauncherId(type), true);
     NoteDecipher(type, reply);
     if (ILauncherLink::NothingDone(reply))
-        return Fail(LauncherFailure(reply, QStringLiteral("opening the database \"%1\"").arg(GetName(type)),
+        return Fail(LauncherFailure(reply, QStringLiteral("opening the file that holds %1").arg(DatabaseWords::OfDatabase(type)),
                                     m_started));
     if (ILauncherLink::DiskRefused(reply))
-        return FailByDisk(reply, GetName(type));
+        return FailByDisk(reply, DatabaseWords::OfDatabase(type));
     return true;
 }
 
-// The person hears what the disk refused, and the error log keeps it.
-bool CDatabaseManager::FailByDisk(int reply, const QString &database)
+// What a decipher of all the disk refused left enciphered, as the person
+// knows it: the launcher says only how the disk refused, and deciphers the
+// others.
+QString CDatabaseManager::NotDeciphered(const QList<int> &later, const QList<int> &firstUse) const
 {
-    const QString text = DiskRefusalText(reply, Folder(), database, m_started);
+    QStringList left;
+    for (int type = 1; type <= Count; ++type) {
+        if (!later.contains(type) && !firstUse.contains(type) && QFileInfo::exists(AtRestPath(type))
+            && !QFileInfo::exists(GetPath(type)))
+            left.append(DatabaseWords::OfDatabase(type));
+    }
+    const QString session = Folder() + QLatin1Char('/') + kPreviousSessionAtRest;
+    if (QFileInfo::exists(session) && !QFileInfo::exists(session + QLatin1String(".tal")))
+        left.append(DatabaseWords::OfFile(kPreviousSessionAtRest));
+    return DatabaseWords::Listed(left);
+}
+
+// The person hears what the disk refused, and the error log keeps it.
+bool CDatabaseManager::FailByDisk(int reply, const QString &what)
+{
+    const QString text = DiskRefusalText(reply, Folder(), what, m_started);
     ErrorLog::Append(text, QStringLiteral("databases"));
     return Fail(text);
 }
@@ -824,12 +844,12 @@ bool CDatabaseManager::LoadBesideLeftJournal(int type)
 {
     const int reply = DecipherReply(type);
     if (ILauncherLink::NothingDone(reply))
-        return Fail(LauncherFailure(reply, QStringLiteral("opening the database \"%1\"").arg(GetName(type)),
+        return Fail(LauncherFailure(reply, QStringLiteral("opening the file that holds %1").arg(DatabaseWords::OfDatabase(type)),
                                     m_started));
     // The journal could not be added for want of room, or the disk could
     // not read the file: it stays as it is.
     if (ILauncherLink::DiskRefused(reply))
-        return FailByDisk(reply, GetName(type));
+        return FailByDisk(reply, DatabaseWords::OfDatabase(type));
     LoadOutcome &outcome = m_outcomes[type];
     if (QFileInfo::exists(AtRestPath(type))) {
         outcome.problem = QStringLiteral("it cannot be deciphered");
@@ -887,7 +907,7 @@ bool CDatabaseManager::TryBackups(int type)
         const int restored = Send(ILauncherLink::RestoreDatabases,
                                   BackupGenerations::restoreArgument(GetLauncherId(type), generation), true);
         if (ILauncherLink::NothingDone(restored))
-            return Fail(LauncherFailure(restored, QStringLiteral("restoring the database \"%1\"").arg(GetName(type)),
+            return Fail(LauncherFailure(restored, QStringLiteral("restoring the file that holds %1").arg(DatabaseWords::OfDatabase(type)),
                                         m_started));
         // The restore brings back the enciphered copy only.
         if (QFileInfo::exists(AtRestPath(type)) && !Decipher(type))
@@ -1126,7 +1146,7 @@ void CDatabaseManager::NotifyOutcomes(const QList<int> &types, bool withSession)
         if (!types.contains(type))
             continue;
         const LoadOutcome &outcome = m_outcomes[type];
-        const QString text = DescribeOutcome(GetName(type), outcome, BackupPath(type, outcome.generation));
+        const QString text = DescribeOutcome(DatabaseWords::OfDatabase(type), outcome, BackupPath(type, outcome.generation));
         if (!text.isEmpty())
             paragraphs.append(text);
         for (const QString &name : outcome.setAside) {
@@ -1234,11 +1254,12 @@ bool CDatabaseManager::SaveRefused(int type, int error)
 {
     const DiskRefusal::Kind kind = DiskRefusal::kindOf(error, Folder());
     m_refusedSaves.insert(type, kind);
-    const QString text = QStringLiteral("Taliro Pro could not save the database \"%1\": %2. What it holds stays in "
-                                        "use, and what was saved of it before stays on the disk as it was. %3; the "
-                                        "next save writes it.")
-                             .arg(GetName(type), DiskRefusal::describe(kind, Folder()), DiskRefusal::remedy(kind));
-    ErrorLog::Append(text, QStringLiteral("databases"));
+    const QString text = QStringLiteral("Taliro Pro could not save the file that holds %1: %2. What it holds stays "
+                                        "in use, and what was saved of it before stays on the disk as it was. %3; "
+                                        "the next save writes it.")
+                             .arg(DatabaseWords::OfDatabase(type), DiskRefusal::describe(kind, Folder()),
+                                  DiskRefusal::remedy(kind));
+    ErrorLog::Append(text + QStringLiteral(" (%1)").arg(GetPath(type)), QStringLiteral("databases"));
     if (!std::exchange(m_saveRefusalTold, true))
         Notify(text);
     return false;

@@ -261,7 +261,9 @@ private:
     void EndStartup();
     int Send(int command, int argument, bool wait);
     bool Fail(const QString &text);
-    bool FailByDisk(int reply, const QString &database);
+    // What could not be opened is said as the person knows it.
+    bool FailByDisk(int reply, const QString &what);
+    QString NotDeciphered(const QList<int> &later, const QList<int> &firstUse) const;
     bool SaveRefused(int type, int error);
     bool Decipher(int type);
     void NoteDecipher(int type, int reply);

@@ -3,6 +3,7 @@
 #include "app/webwindow/CWebFrame.h"
 #include "app/webwindow/CWebThread.h"
 #include "controls/CMessageBox.h"
+#include "controls/CXPStyleButtonST.h"
 #include "controls/MessageBoxes.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/options/GeneralOptions.h"
@@ -30,9 +31,12 @@
 #include <QDirIterator>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTextCursor>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -229,10 +233,12 @@ void DiskRefusalTest::exitOnAFullDiskAsksToSaveAgain_data()
                                                 << u"When Taliro Pro last ended, the disk that holds its data folder"_s;
 }
 
-// The person asks for the end while the disk refuses the typed addresses' file:
-// the close says the disk is full, which database keeps what was saved
-// before, and offers to save again once there is room or to end without
-// those changes. Either way the file is never left empty or short.
+// The person asks for the end while the disk is full and refuses every file
+// the close writes: the close says the disk is full and what the person made
+// that keeps what was saved before (in the person's words, never a file's
+// name), and offers to save again once there is room or to end without those
+// changes, in a box that shows it all with its choices. Either way the files
+// are never left empty or short.
 void DiskRefusalTest::exitOnAFullDiskAsksToSaveAgain()
 {
     QFETCH(QString, answer);
@@ -244,7 +250,8 @@ void DiskRefusalTest::exitOnAFullDiskAsksToSaveAgain()
     if (report.isEmpty())
         QCOMPARE(told, QString());
     else
-        QVERIFY2(told.contains(report) && told.contains(u"was full"_s) && told.contains(u"\"address-dbu\""_s),
+        QVERIFY2(told.contains(report) && told.contains(u"was full"_s) && told.contains(u"the typed addresses"_s)
+                     && !told.contains(u"-dbu"_s),
                  qPrintable(told));
 }
 
@@ -396,7 +403,8 @@ void FullDiskExit::askedWhatToDo()
     InstallMessageBoxHandlers();
     QVERIFY(m_fixture.loadStoredData());
     SetAppExiting(false);
-    GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
+    // The close saves the open windows as well.
+    GetGeneralOptions().SetStartupOption(GeneralOptions::OpenPrevious);
     CExitQDlg::SetProgramChoice(CExitQDlg::Exit);
     QVERIFY(m_fixture.buildFrame());
     CMainFrame *frame = m_fixture.frame();
@@ -414,7 +422,10 @@ void FullDiskExit::askedWhatToDo()
     const QByteArray savedBytes = ReadFileBytes(addresses);
 
     // The disk fills: an address that only the close would save.
-    qputenv(RefusedNames, "address-dbu.taldb");
+    QStringList everyFile{u"default.tal"_s};
+    for (int type = 1; type <= CDatabaseManager::Count; ++type)
+        everyFile << CDatabaseManager::GetName(type) + u".taldb"_s;
+    qputenv(RefusedNames, everyFile.join(u',').toUtf8());
     const QString unsaved = m_fixture.url("/b");
     m_fixture.typeAddress(unsaved);
     QStringList asked;
@@ -425,17 +436,35 @@ void FullDiskExit::askedWhatToDo()
             return IDOK;
         asked << text + u" (buttons %1)"_s.arg(style & 0xF);
         whileAsked = ReadFileBytes(addresses);
-        if (answer == u"end"_s)
-            return IDCANCEL;
-        if (answer == u"logout"_s) {
-            // The end comes while the question is open: whatever the box
-            // returns, the close goes on without asking again.
+        // The end comes while the question is open: whatever the box
+        // returns, the close goes on without asking again.
+        if (answer == u"logout"_s)
             closing->EndWithoutAsking();
-            return IDRETRY;
-        }
         // Room was freed.
-        qunsetenv(RefusedNames);
-        return IDRETRY;
+        if (answer == u"retry"_s)
+            qunsetenv(RefusedNames);
+        // The box itself shows, as the person meets it.
+        return 0;
+    });
+    // Read as a person reads it on a common small screen: the whole text
+    // and its choices, with nothing to scroll to.
+    QString shownWhole;
+    WhenModal<CMessageBox>(this, [&](CMessageBox *box) {
+        auto *edit = qobject_cast<QPlainTextEdit *>(box->GetDlgItem(CMessageBox::IDC_TEXT));
+        QTextCursor end = edit->textCursor();
+        end.movePosition(QTextCursor::End);
+        QStringList faults;
+        if (box->HasScrollBar() || edit->cursorRect(end).bottom() >= edit->viewport()->height())
+            faults << u"the text does not show whole"_s;
+        if (box->frameGeometry().width() > 1024 || box->frameGeometry().height() > 768)
+            faults << u"the box is larger than 1024x768"_s;
+        QPushButton *retry = box->Button(CMessageBox::IDC_BUTTON2);
+        QPushButton *cancel = box->Button(CMessageBox::IDC_BUTTON3);
+        if (!retry->isVisible() || QString(retry->text()).remove(u'&') != u"Retry"_s || !cancel->isVisible()
+            || QString(cancel->text()).remove(u'&') != u"Cancel"_s)
+            faults << u"Retry and Cancel are not both shown"_s;
+        shownWhole = faults.isEmpty() ? edit->toPlainText() : faults.join(u"; "_s) + u": "_s + edit->toPlainText();
+        (answer == u"end"_s ? cancel : retry)->click();
     });
     // The hook holds this function's locals: it goes with them, however the function ends.
     const auto unhook = qScopeGuard([] { CMessageBox::SetAnswerHook(nullptr); });
@@ -444,9 +473,15 @@ void FullDiskExit::askedWhatToDo()
     QTRY_VERIFY_WITH_TIMEOUT(closing.isNull(), 30000);
 
     QCOMPARE(asked.size(), 1);
-    QVERIFY2(asked.first().contains(u"is full"_s) && asked.first().contains(u"\"address-dbu\""_s)
-                 && asked.first().endsWith(u"(buttons %1)"_s.arg(MB_RETRYCANCEL)),
-             qPrintable(asked.first()));
+    const QString question = asked.first();
+    QVERIFY2(question.contains(u"is full"_s) && question.endsWith(u"(buttons %1)"_s.arg(MB_RETRYCANCEL)),
+             qPrintable(question));
+    // What the person made, never a file's name; what each choice does.
+    QVERIFY2(question.contains(u"the typed addresses"_s) && question.contains(u"the open windows"_s)
+                 && !question.contains(u"-dbu"_s) && !question.contains(u".tal"_s)
+                 && question.contains(u"Retry to save again"_s) && question.contains(u"Cancel to end without"_s),
+             qPrintable(question));
+    QVERIFY2(shownWhole.startsWith(u"Taliro Pro cannot save before it ends"_s), qPrintable(shownWhole));
     // The file keeps what was saved before while the person decides.
     QCOMPARE(whileAsked, savedBytes);
     const QByteArray after = ReadFileBytes(addresses);

@@ -2,6 +2,7 @@
 #include "core/security/CCryptoInterface.h"
 #include "core/security/DatabaseKey.h"
 #include "core/storage/CDatabaseManager.h"
+#include "core/storage/DatabaseWords.h"
 #include "core/storage/DatabaseJournal.h"
 #include "core/storage/FileStamp.h"
 #include "core/storage/PlainDatabases.h"
@@ -256,7 +257,7 @@ void DatabasesTest::damagedFileIsSetAsideAndReported()
     QVERIFY(s.manager.InitDatabases());
     QCOMPARE(s.manager.DamagedDatabases(), QStringList{QStringLiteral("history-dbu")});
     QCOMPARE(s.notices.size(), 1);
-    QVERIFY(s.notices.first().contains(QStringLiteral("history-dbu")));
+    QVERIFY(s.notices.first().contains(QStringLiteral("the history")));
     // The launcher is asked to keep it enciphered aside: no copy stays in the clear.
     QVERIFY(s.launcher.commands.contains(Command{ILauncherLink::SetAsideWorkingFile, 1229, true}));
     QVERIFY(!QFileInfo::exists(history + QStringLiteral(".damaged")));
@@ -305,7 +306,7 @@ void DatabasesTest::diskRefusalIsNoDamage()
         QVERIFY(!s.manager.IsLoaded(CDatabaseManager::History));
         QVERIFY(!s.manager.SaveDatabase(CDatabaseManager::History, true));
         QCOMPARE(s.notices.size(), 1);
-        QVERIFY2(s.notices.first().contains(u"\"history-dbu\" cannot be opened"_s), qPrintable(s.notices.first()));
+        QVERIFY2(s.notices.first().contains(u"The file that holds the history cannot be opened"_s), qPrintable(s.notices.first()));
     }
     const QString text = later ? s.notices.first() : s.manager.LastError();
     QVERIFY2(text.contains(told) && text.contains(QDir::toNativeSeparators(Platform::dataFolder())),
@@ -336,7 +337,7 @@ void DatabasesTest::saveTheDiskRefusesSaysWhy()
         QVERIFY(!s.manager.SaveDatabase(CDatabaseManager::Address, true));
     }
     QCOMPARE(s.notices.size(), 1);
-    QVERIFY2(s.notices.first().contains(u"could not save the database \"address-dbu\""_s), qPrintable(s.notices.first()));
+    QVERIFY2(s.notices.first().contains(u"could not save the file that holds the typed addresses"_s), qPrintable(s.notices.first()));
     QVERIFY2(s.notices.first().contains(u"is full"_s), qPrintable(s.notices.first()));
     QCOMPARE(ReadFileBytes(path), saved);
 }
@@ -378,7 +379,7 @@ void DatabasesTest::missingFileIsRestoredAndDeciphered()
     QVERIFY(s.manager.InitDatabases());
     // The user learns which backup took the missing file's place.
     QCOMPARE(s.notices.size(), 1);
-    QVERIFY2(s.notices.first().contains(QStringLiteral("\"history-dbu\" was missing and was restored from its backup")),
+    QVERIFY2(s.notices.first().contains(QStringLiteral("The file that holds the history was missing and was restored from its backup")),
              qPrintable(s.notices.first()));
     QVERIFY(s.notices.first().contains(QDir::toNativeSeparators(QStringLiteral("db-bk/history-dbu"))));
     QVERIFY(Contains(s.manager.GetDatabase(CDatabaseManager::History), QStringLiteral("href=\"b\"")));
@@ -587,7 +588,7 @@ void DatabasesTest::firstUseDatabaseLoadsWhenAskedFor()
     QCOMPARE(s.launcher.commands, ended);
     QCOMPARE(s.notices.size(), damage.isEmpty() ? 0 : 1);
     if (!damage.isEmpty()) {
-        QVERIFY(s.notices.first().contains(QStringLiteral("address-dbu")));
+        QVERIFY(s.notices.first().contains(QStringLiteral("the typed addresses")));
         QVERIFY(!QFileInfo::exists(working + QStringLiteral(".damaged")));
     }
     // Once only: asked for again, it is what was loaded.
@@ -767,8 +768,9 @@ void DatabasesTest::launcherGoneLeavesEncipheredDataAlone()
         QVERIFY(!s.manager.LoadDeferred());
         told = s.notices.join(QLatin1Char('\n'));
     }
-    QVERIFY2(told.contains(CDatabaseManager::GetName(type)) || told.contains(QStringLiteral("the databases")),
+    QVERIFY2(told.contains(DatabaseWords::OfDatabase(type)) || told.contains(QStringLiteral("the databases")),
              qPrintable(told));
+    QVERIFY2(!told.contains(QStringLiteral("-dbu")), qPrintable(told));
     QVERIFY2(told.contains(reply == ILauncherLink::TimedOut ? QStringLiteral("in time") : QStringLiteral("ended")),
              qPrintable(told));
     QVERIFY2(!told.contains(QStringLiteral("defaults")) && !told.contains(QStringLiteral("could not be read")),

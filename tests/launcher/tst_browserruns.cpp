@@ -393,7 +393,8 @@ void BrowserRunTest::closeOnARefusingDiskKeepsTheSavedStateAndTells()
     QVERIFY2(waitForBuilds(3), qPrintable(browserLog()));
     const QString log = browserLog();
     QVERIFY2(log.contains(u"When Taliro Pro last ended, "_s) && log.contains(told)
-                 && log.contains(u"kept their last saved state"_s) && log.contains(u"\"history-dbu\""_s),
+                 && log.contains(u"could not save that session's changes to the history"_s)
+                 && !log.contains(u"-dbu"_s),
              qPrintable(log));
     QVERIFY2(!log.contains(u"could not be read"_s), qPrintable(log));
     closeBrowserAndLaunchers();

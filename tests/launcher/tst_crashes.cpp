@@ -463,9 +463,11 @@ void CrashTest::startKilledAtEachCipherRename()
         QVERIFY(m_launcher->waitForFinished(LauncherWaitMs));
         QCOMPARE(m_launcher->exitStatus(), QProcess::CrashExit);
         const QString told = started ? killed.notices.join(u'\n') : killed.manager.LastError();
-        QVERIFY2(told.contains(u"launcher ended while opening the database"_s)
-                     || told.contains(u"launcher of Taliro Pro ended while opening the database"_s),
+        QVERIFY2(told.contains(u"launcher ended while opening the databases"_s)
+                     || told.contains(u"launcher ended while opening the file that holds "_s)
+                     || told.contains(u"launcher of Taliro Pro ended while opening the file that holds "_s),
                  qPrintable(told));
+        QVERIFY2(!told.contains(u"-dbu"_s), qPrintable(told));
         QCOMPARE(killed.manager.DamagedDatabases(), QStringList());
 
         // The close: saved, then put at rest by the browser, whose launcher is gone.
@@ -580,7 +582,7 @@ void CrashTest::leftJournalOutlivesALauncherKilledAtItsAppend()
         QVERIFY(m_launcher->waitForFinished(LauncherWaitMs));
         QCOMPARE(m_launcher->exitStatus(), QProcess::CrashExit);
         QVERIFY2(killed.notices.join(u'\n').contains(
-                     u"launcher of Taliro Pro ended while opening the database \"history-dbu\". Nothing was lost"_s),
+                     u"launcher of Taliro Pro ended while opening the file that holds the history. Nothing was lost"_s),
                  qPrintable(killed.notices.join(u'\n')));
         QVERIFY(!killed.manager.IsLoaded(CDatabaseManager::History));
         QCOMPARE(killed.manager.DamagedDatabases(), QStringList());
@@ -648,7 +650,7 @@ void CrashTest::historyCutShortLosesAtMostItsLastSegment()
     startWithHistory(true, addresses, told);
     QCOMPARE(addresses, kept);
     QCOMPARE(told.size(), 1);
-    QVERIFY2(told.constFirst().contains(u"The last changes saved to the database \"history-dbu\" were cut short"_s),
+    QVERIFY2(told.constFirst().contains(u"The last changes saved to the file that holds the history were cut short"_s),
              qPrintable(told.constFirst()));
     stopLauncher();
     startLauncher();

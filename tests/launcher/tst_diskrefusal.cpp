@@ -300,9 +300,14 @@ void DiskRefusalTest::launcherWriteRefused()
             QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key() + u" changed"_s));
     }
     // What the browser did not wait for is told at the next start.
+    // It says what the person made, never a file's name.
     if (atClose || sessionSaved) {
         const QString report = QString::fromUtf8(ReadFileBytes(path(u"lastrun.txt"_s)));
         QVERIFY2(report.contains(sessionSaved ? u"could not be made"_s : told), qPrintable(report));
+        QVERIFY2(!report.contains(u"-dbu"_s), qPrintable(report));
+        if (atClose)
+            QVERIFY2(report.contains(mode == u"journal"_s ? u"the history"_s : u"the typed addresses"_s),
+                     qPrintable(report));
     }
 
     // Writes succeed again: everything the last sessions saved is there.
@@ -419,9 +424,11 @@ void DiskRefusalTest::readErrorIsNeitherDamageNorATear()
     QStringList told = run.said(later ? u"notice"_s : u"failed"_s);
     QCOMPARE(run.exitCode, later ? 0 : 3);
     QCOMPARE(told.size(), 1);
-    for (const QString &words : {u"could not be read from the disk"_s, u"Nothing was lost"_s,
+    // What could not be read is named as the person knows it.
+    for (const QString &words : {u"the history"_s, u"could not be read from the disk"_s, u"Nothing was lost"_s,
                                  u"Copy the data folder to another disk"_s, u"check the disk"_s})
         QVERIFY2(told.first().contains(words), qPrintable(run.lines.join(u'\n')));
+    QVERIFY2(!told.first().contains(u"-dbu"_s), qPrintable(told.first()));
     for (const QString &line : run.lines) {
         QVERIFY2(!line.contains(u"cut short"_s) && !line.contains(u"defaults"_s) && !line.contains(u"restored"_s)
                      && !line.contains(u"refused to write"_s),
@@ -474,9 +481,10 @@ void DiskRefusalTest::backupThatCannotReadItsFileSaysSo()
     QCOMPARE(filesAtRest(), before);
     QVERIFY2(errorLog().contains(u"history-dbu was not backed up: a file in the folder"_s), qPrintable(errorLog()));
     const QString report = QString::fromUtf8(ReadFileBytes(path(u"lastrun.txt"_s)));
-    QVERIFY2(report.contains(u"could not be read from the disk"_s) && report.contains(u"Copy the data folder"_s),
+    QVERIFY2(report.contains(u"The backups of the history could not be made"_s)
+                 && report.contains(u"could not be read from the disk"_s) && report.contains(u"Copy the data folder"_s),
              qPrintable(report));
-    QVERIFY2(!report.contains(u"refused to write"_s), qPrintable(report));
+    QVERIFY2(!report.contains(u"refused to write"_s) && !report.contains(u"-dbu"_s), qPrintable(report));
 }
 
 // The newest backup of the typed addresses, which holds what is at rest,

@@ -181,7 +181,8 @@ void LoadDecisionsTest::decides_data()
     const int backup = Source::Backup;
     const int defaults = Source::Defaults;
     const QString silent;
-    const QString restored = u"\"address-dbu\" could not be read (%1) and was restored from its backup of"_s;
+    const QString restored =
+        u"The file that holds the typed addresses could not be read (%1) and was restored from its backup of"_s;
     const QString undecipherable = u"it cannot be deciphered"_s;
 
     QTest::newRow("sound at-rest file") << "A" << "" << QStringList{u"B"_s} << atRest << 0 << silent
@@ -215,7 +216,7 @@ void LoadDecisionsTest::decides_data()
         << u"no backup of it could be read: it was replaced by its defaults"_s
         << QStringList{u"defaults"_s, u"none"_s, u"none"_s} << "defaults";
     QTest::newRow("section missing") << "no 200: A" << "" << QStringList{u"B"_s} << atRest << 0
-                                     << u"\"address-dbu\" lacked the sections <database id=\"200\"; they were"_s
+                                     << u"typed addresses lacked the sections <database id=\"200\"; they were"_s
                                      << QStringList{u"A+200"_s, u"B"_s, u"none"_s} << "A+200";
     QTest::newRow("newer plain file") << "A" << "P" << QStringList{u"B"_s} << recovered << 0 << silent
                                       << QStringList{u"P"_s, u"B"_s, u"none"_s} << "P";
@@ -224,10 +225,10 @@ void LoadDecisionsTest::decides_data()
         << QStringList{u"P"_s, u"B"_s, u"C"_s} << "P";
     QTest::newRow("newer plain file unreadable")
         << "A" << "unreadable: not an element" << QStringList{u"B"_s} << atRest << 0
-        << u"Changes to the database \"address-dbu\" that were not saved"_s
+        << u"Changes to the typed addresses that were not saved"_s
         << QStringList{u"A"_s, u"B"_s, u"none"_s} << "A";
     QTest::newRow("missing, with a backup") << "" << "" << QStringList{u"B"_s} << backup << 1
-                                            << u"\"address-dbu\" was missing and was restored from its backup"_s
+                                            << u"holds the typed addresses was missing and was restored from its backup"_s
                                             << QStringList{u"B"_s, u"none"_s, u"none"_s} << "B";
     QTest::newRow("first start") << "" << "" << QStringList{} << defaults << 0 << silent
                                  << QStringList{u"defaults"_s, u"none"_s, u"none"_s} << "defaults";
