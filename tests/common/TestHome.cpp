@@ -33,6 +33,8 @@ SpentHomes &Spent()
 
 TestHome::TestHome()
 {
+    // Removed with the spent homes, never while the engine may still write.
+    m_dir.setAutoRemove(false);
     const QString root = m_dir.path();
     for (const char *name : kVariables) {
         m_saved.append({name, qgetenv(name)});
