@@ -5,6 +5,7 @@
 #include "core/storage/AtRestFile.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/DatabaseJournal.h"
+#include "core/storage/DatabaseWords.h"
 #include "core/storage/DiskRefusal.h"
 
 #include <QDir>
@@ -21,7 +22,6 @@ struct Pair
     QString working;
     QString atRest;
     bool database;
-    int type = 0;
 };
 
 QList<Pair> WorkingFiles(const QString &folder)
@@ -32,7 +32,7 @@ QList<Pair> WorkingFiles(const QString &folder)
         const QString atRest = dir.filePath(CDatabaseManager::GetName(type));
         const QString working = atRest + QLatin1String(".taldb");
         if (QFileInfo(working).isFile())
-            found.append({working, atRest, true, type});
+            found.append({working, atRest, true});
     }
     const QString session = dir.filePath(QStringLiteral("default.tal"));
     if (QFileInfo(session).isFile())
@@ -52,16 +52,10 @@ void RemoveUnfinished(const QString &folder)
     }
 }
 
-// What the person knows the file as.
+// What the person knows the file as, in the words every report uses.
 QString Title(const Pair &file)
 {
-    if (!file.database)
-        return QStringLiteral("the previous session");
-    static const char *const titles[] = {"the toolbars, menus and options", "the side panels", "the favourites",
-                                         "the history", "the utility database", "the program's texts",
-                                         "the typed addresses and FTP logins", "the search words and engines",
-                                         "the feeds", "the pop-up and address filters"};
-    return QLatin1String(titles[file.type - 1]);
+    return DatabaseWords::OfFile(QFileInfo(file.working).fileName());
 }
 
 // Why a file stayed plain: what the disk refused, or the reason given.
