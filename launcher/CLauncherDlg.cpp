@@ -150,7 +150,7 @@ int CLauncherDlg::decipher(int argument)
     // read, is no damage: the browser says what the disk refused and
     // replaces nothing.
     if (const auto refused = m_databases.TakeDiskRefusal(argument))
-        return DiskRefusal::reply(*refused);
+        return ILauncherLink::DiskReply(*refused);
     if (m_databases.TakeTornEndLeftOut(argument))
         return TornEndLeftOut;
     const QList<int> left = DatabaseFiles::LeftBy(argument);

@@ -10,6 +10,7 @@
 #include "core/storage/DatabaseWords.h"
 #include "ossaril/StreamCipher.h"
 #include "platform/AtomicFile.h"
+#include "platform/DiskError.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,8 @@
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcDatabaseFiles, "taliro.launcher.databases")
+
+using Platform::DiskError;
 
 namespace {
 
@@ -75,18 +78,18 @@ bool readsWhole(const QString &file)
     return got == 0;
 }
 
-QString EncipherRefusedWords(DiskRefusal::Kind kind, const QString &folder, const QString &what)
+QString EncipherRefusedWords(DiskError::Kind kind, const QString &folder, const QString &what)
 {
     return QStringLiteral("When Taliro Pro last saved, %1, so %2 could not be enciphered. Nothing was lost: what that "
                           "session saved was kept and is in use again. %3 to keep it so; details are in errorlog.txt.")
-        .arg(DiskRefusal::describe(kind, folder), what, DiskRefusal::remedy(kind));
+        .arg(DiskError::describe(kind, folder), what, DiskError::remedy(kind));
 }
 
-QString BackupRefusedWords(DiskRefusal::Kind kind, const QString &folder, const QString &what)
+QString BackupRefusedWords(DiskError::Kind kind, const QString &folder, const QString &what)
 {
     return QStringLiteral("The backups of %1 could not be made: %2. The older backups were kept as they were. %3; "
                           "details are in errorlog.txt.")
-        .arg(what, DiskRefusal::describe(kind, folder), DiskRefusal::remedy(kind));
+        .arg(what, DiskError::describe(kind, folder), DiskError::remedy(kind));
 }
 
 enum class CopyResult { NoSource, Copied, ReadFailed, Failed };
@@ -427,13 +430,12 @@ int DatabaseFiles::CryptDatabaseFile(const QString &workingName, const QString &
 // the next start, which puts it at rest first; the person hears of it then.
 int DatabaseFiles::encipherRefused(const QString &workingName, int error)
 {
-    if (!DiskRefusal::isRefusal(error) || !QFileInfo::exists(path(workingName)))
+    if (!DiskError::isDiskError(error) || !QFileInfo::exists(path(workingName)))
         return Failed;
-    const DiskRefusal::Kind kind = DiskRefusal::kindOf(error, m_folder);
-    const QString text = QStringLiteral("%1 could not be put at rest: %2 (%3). Its enciphered file was left as it was; "
-                                        "the changes stay in the plain file until the next start puts them at rest.")
-                             .arg(workingName, DiskRefusal::describe(kind, m_folder),
-                                  QString::fromLocal8Bit(std::strerror(error ? error : EIO)));
+    const DiskError::Kind kind = DiskError::kindOf(error, m_folder);
+    const QString text = DiskError::refusal(workingName, QStringLiteral("put at rest"), kind, m_folder, error)
+                         + QStringLiteral(". Its enciphered file was left as it was; the changes stay in the plain "
+                                          "file until the next start puts them at rest.");
     qCWarning(lcDatabaseFiles, "%s", qPrintable(text));
     ErrorLog::Append(text, QStringLiteral("talirolaunch"));
     tellRefused(m_encipherRefusals, workingName, &EncipherRefusedWords, kind, m_folder);
@@ -487,7 +489,7 @@ bool DatabaseFiles::refusedByDisk(const QString &atRestName, int error)
 {
     switch (m_crypto.CheckFile(path(atRestName), m_key)) {
     case CCryptoInterface::Check::Deciphers:
-        noteRefused(atRestName, DiskRefusal::kindOf(error, m_folder), error, false);
+        noteRefused(atRestName, DiskError::kindOf(error, m_folder), error, false);
         return true;
     case CCryptoInterface::Check::ReadFailed:
         noteUnread(atRestName, errno);
@@ -503,25 +505,25 @@ bool DatabaseFiles::refusedByDisk(const QString &atRestName, int error)
 // backed up, and its database is not used until the disk reads it again.
 void DatabaseFiles::noteUnread(const QString &atRestName, int error)
 {
-    noteRefused(atRestName, DiskRefusal::kindOf(error ? error : EIO, DiskRefusal::Access::Read), error, true);
+    noteRefused(atRestName, DiskError::kindOf(error ? error : EIO, DiskError::Access::Read), error, true);
 }
 
-void DatabaseFiles::noteRefused(const QString &atRestName, DiskRefusal::Kind kind, int error, bool unread)
+void DatabaseFiles::noteRefused(const QString &atRestName, DiskError::Kind kind, int error, bool unread)
 {
     m_refused.insert(atRestName, kind);
     const QString outcome = unread ? QStringLiteral("It was left exactly as it is, and is not used until the disk "
                                                     "reads it again")
                                    : QStringLiteral("It is good and was left as it is");
-    const QString text = QStringLiteral("%1 could not be deciphered for use: %2 (%3). %4. %5.")
-                             .arg(atRestName, DiskRefusal::describe(kind, m_folder),
-                                  QString::fromLocal8Bit(std::strerror(error ? error : EIO)), outcome,
-                                  DiskRefusal::remedy(kind));
+    const QString text = QStringLiteral("%1. %2. %3.")
+                             .arg(DiskError::refusal(atRestName, QStringLiteral("deciphered for use"), kind, m_folder,
+                                                     error ? error : EIO),
+                                  outcome, DiskError::remedy(kind));
     qCWarning(lcDatabaseFiles, "%s", qPrintable(text));
     if (!ErrorLog::Append(text, QStringLiteral("talirolaunch")))
         qCWarning(lcDatabaseFiles, "cannot write the error log either");
 }
 
-std::optional<DiskRefusal::Kind> DatabaseFiles::TakeDiskRefusal(int id)
+std::optional<DiskError::Kind> DatabaseFiles::TakeDiskRefusal(int id)
 {
     QStringList names;
     if (isDatabaseId(id)) {
@@ -534,7 +536,7 @@ std::optional<DiskRefusal::Kind> DatabaseFiles::TakeDiskRefusal(int id)
         }
         names << kSessionAtRest;
     }
-    std::optional<DiskRefusal::Kind> refused;
+    std::optional<DiskError::Kind> refused;
     for (const QString &each : std::as_const(names)) {
         const auto found = m_refused.constFind(each);
         if (found == m_refused.cend())
@@ -600,7 +602,7 @@ bool DatabaseFiles::keepAside(const QString &atRestName)
     if (copied == CopyResult::ReadFailed)
         noteUnread(atRestName, error);
     else
-        noteRefused(atRestName, DiskRefusal::kindOf(error, m_folder), error, false);
+        noteRefused(atRestName, DiskError::kindOf(error, m_folder), error, false);
     return false;
 }
 
@@ -757,15 +759,15 @@ bool DatabaseFiles::backUp(const QString &atRestName)
         // A source the disk did not read is no refusal of the backup folder.
         const bool read = copied == CopyResult::ReadFailed;
         const QString folder = read ? m_folder : backupFolder();
-        const DiskRefusal::Kind kind =
-            read ? DiskRefusal::kindOf(error, DiskRefusal::Access::Read) : DiskRefusal::kindOf(error, folder);
+        const DiskError::Kind kind =
+            read ? DiskError::kindOf(error, DiskError::Access::Read) : DiskError::kindOf(error, folder);
         const QString text = QStringLiteral("%1 was not backed up: %2 (%3). The older backups are kept.")
-                                 .arg(atRestName, DiskRefusal::describe(kind, folder),
+                                 .arg(atRestName, DiskError::describe(kind, folder),
                                       QString::fromLocal8Bit(std::strerror(error)));
         qCWarning(lcDatabaseFiles, "%s", qPrintable(text));
         ErrorLog::Append(text, QStringLiteral("talirolaunch"));
         // The browser does not wait for its backups: the next start tells.
-        if (read || DiskRefusal::isRefusal(error))
+        if (read || DiskError::isDiskError(error))
             tellRefused(m_backupRefusals, atRestName, &BackupRefusedWords, kind, folder);
         QFile::remove(unfinished);
         return false;
@@ -781,7 +783,7 @@ bool DatabaseFiles::backUp(const QString &atRestName)
 
 void DatabaseFiles::backupUnread(const QString &atRestName, const QString &backup, int error)
 {
-    const DiskRefusal::Kind kind = DiskRefusal::kindOf(error, DiskRefusal::Access::Read);
+    const DiskError::Kind kind = DiskError::kindOf(error, DiskError::Access::Read);
     const QString text = QStringLiteral("%1 was not backed up: its backup %2/%3 could not be read from the disk (%4), "
                                         "so whether it holds the file already is unknown. No backup was moved.")
                              .arg(atRestName, BackupGenerations::folderName(), backup,
@@ -795,7 +797,7 @@ void DatabaseFiles::backupUnread(const QString &atRestName, const QString &backu
 // The person never saw the files' names: the report says what they hold.
 // A start takes the report; a refusal after it begins a new one.
 void DatabaseFiles::tellRefused(RefusalReport &report, const QString &fileName, ReportWords words,
-                                DiskRefusal::Kind kind, const QString &folder)
+                                DiskError::Kind kind, const QString &folder)
 {
     if (!LastRunReport::Holds(report.text))
         report = {};
@@ -1049,7 +1051,7 @@ int DatabaseFiles::SetAsideWorkingFile(int id)
             const int error = errno;
             kept = false;
             const QString text = QStringLiteral("%1, which does not read whole, was removed without a copy: %2.")
-                                     .arg(working(atRest), DiskRefusal::describe(DiskRefusal::kindOf(error, m_folder),
+                                     .arg(working(atRest), DiskError::describe(DiskError::kindOf(error, m_folder),
                                                                                  m_folder));
             qCWarning(lcDatabaseFiles, "%s", qPrintable(text));
             ErrorLog::Append(text, QStringLiteral("talirolaunch"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/storage/DiskRefusal.h"
+#include "platform/DiskError.h"
 #include "core/storage/FileStamp.h"
 
 #include <QHash>
@@ -63,7 +63,7 @@ public:
     // decipher of all takes) since it was last asked: the at-rest file
     // deciphers and only could not be written out, or the disk could not
     // read it, and it was left exactly as it is. Told once.
-    std::optional<DiskRefusal::Kind> TakeDiskRefusal(int id);
+    std::optional<Platform::DiskError::Kind> TakeDiskRefusal(int id);
     int CryptDatabaseFile(const QString &workingName, const QString &atRestName, int mode);
     // The database's plain working file, which the browser found does not
     // read whole, goes: enciphered beside its at-rest file as
@@ -111,7 +111,7 @@ private:
     QStringList backupPlaces(const QString &atRestName) const;
     bool settleBackups(const QString &atRestName);
     std::optional<QByteArray> plainDigest(const QString &file, bool &readFailed);
-    void noteRefused(const QString &atRestName, DiskRefusal::Kind kind, int error, bool unread);
+    void noteRefused(const QString &atRestName, Platform::DiskError::Kind kind, int error, bool unread);
     void noteUnread(const QString &atRestName, int error);
     bool keepAside(const QString &atRestName);
     // What the next start tells of the refusals of one kind of write: one
@@ -121,9 +121,9 @@ private:
         QString text;
         QStringList what;
     };
-    using ReportWords = QString (*)(DiskRefusal::Kind kind, const QString &folder, const QString &what);
+    using ReportWords = QString (*)(Platform::DiskError::Kind kind, const QString &folder, const QString &what);
     static void tellRefused(RefusalReport &report, const QString &fileName, ReportWords words,
-                            DiskRefusal::Kind kind, const QString &folder);
+                            Platform::DiskError::Kind kind, const QString &folder);
     int encipherRefused(const QString &workingName, int error);
     bool refusedByDisk(const QString &atRestName, int error);
     QString freeSetAsideName(const QString &atRestName) const;
@@ -164,7 +164,7 @@ private:
     QSet<QString> m_tornEndLeftOut;
     // At-rest files that deciphered but whose plain copy the disk refused,
     // or that the disk could not read.
-    QHash<QString, DiskRefusal::Kind> m_refused;
+    QHash<QString, Platform::DiskError::Kind> m_refused;
     // The next start's report of the encipherings and the backups refused.
     RefusalReport m_encipherRefusals;
     RefusalReport m_backupRefusals;

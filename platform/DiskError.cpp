@@ -1,8 +1,12 @@
 #include "platform/DiskError.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cerrno>
+#include <cstring>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -40,6 +44,23 @@ DiskError::Kind DiskError::kindOf(int error, Access access)
         break;
     }
     return access == Access::Read ? ReadFailed : Failed;
+}
+
+DiskError::Kind DiskError::kindOf(int error, const QString &folder)
+{
+    if (isDiskError(error) || error == ENOENT)
+        return kindOf(error, Access::Write);
+    const QByteArray name = QFile::encodeName(folder);
+    struct statvfs disk;
+    if (::statvfs(name.constData(), &disk) != 0)
+        return Gone;
+    if (disk.f_flag & ST_RDONLY)
+        return ReadOnly;
+    if (::access(name.constData(), W_OK) != 0)
+        return NotAllowed;
+    // Less than a megabyte left counts as full: too little for the files
+    // the program writes.
+    return quint64(disk.f_bavail) * disk.f_frsize < (quint64(1) << 20) ? Full : Failed;
 }
 
 QString DiskError::describe(Kind kind, const QString &folder)
@@ -82,6 +103,12 @@ QString DiskError::remedy(Kind kind)
         break;
     }
     return QStringLiteral("Check the disk");
+}
+
+QString DiskError::refusal(const QString &what, const QString &done, Kind kind, const QString &folder, int error)
+{
+    return QStringLiteral("%1 could not be %2: %3 (%4)")
+        .arg(what, done, describe(kind, folder), QString::fromLocal8Bit(std::strerror(error)));
 }
 
 } // namespace Platform

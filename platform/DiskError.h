@@ -22,10 +22,17 @@ public:
     // The kind of the error for the access. An error the table does not
     // know counts as an error of the disk in that access.
     static Kind kindOf(int error, Access access);
+    // The kind of a refused write; where the error names none (a library
+    // that keeps its error to itself), what the folder itself shows.
+    static Kind kindOf(int error, const QString &folder);
     // "the disk that holds the folder ... is full", and the like.
     static QString describe(Kind kind, const QString &folder);
     // What the person can do about it.
     static QString remedy(Kind kind);
+    // The one sentence of a refusal: "<what> could not be <done>: <the
+    // folder's state> (<the system's words for the error>)", without its
+    // full stop, so the caller adds what was kept.
+    static QString refusal(const QString &what, const QString &done, Kind kind, const QString &folder, int error);
 };
 
 } // namespace Platform

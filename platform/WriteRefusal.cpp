@@ -7,8 +7,6 @@
 #include <QSet>
 #include <QMutex>
 
-#include <cstring>
-
 namespace Platform {
 
 namespace {
@@ -33,9 +31,10 @@ QString WriteRefusal::describe(const QString &path, int error, const QString &ou
     const QString after = outcome.isEmpty() ? QStringLiteral("The file on the disk was left as it was.") : outcome;
     // The words name the folder: the file goes by its name, so the whole
     // text fits the error log's line.
-    return QStringLiteral("\"%1\" could not be written: %2 (%3). %4. %5")
-        .arg(file.fileName(), DiskError::describe(kind, file.absolutePath()),
-             QString::fromLocal8Bit(std::strerror(error)), DiskError::remedy(kind), after);
+    const QString what = QLatin1Char('"') + file.fileName() + QLatin1Char('"');
+    return QStringLiteral("%1. %2. %3")
+        .arg(DiskError::refusal(what, QStringLiteral("written"), kind, file.absolutePath(), error),
+             DiskError::remedy(kind), after);
 }
 
 void WriteRefusal::setListener(Listener listener)

@@ -246,12 +246,12 @@ void MainFrameClosing::KeepWhatTheDiskRefused()
 RefusedClose MainFrameClosing::Refused() const
 {
     RefusedClose refused;
-    const QMap<int, DiskRefusal::Kind> saves = Databases().RefusedSaves();
+    const QMap<int, Platform::DiskError::Kind> saves = Databases().RefusedSaves();
     for (auto it = saves.cbegin(); it != saves.cend(); ++it)
         refused.Add(DatabaseWords::OfDatabase(it.key()), it.value());
     if (m_refusedSession)
         refused.Add(DatabaseWords::OfFile(QFileInfo(CSessionFile::GetDefaultSessionPath()).fileName()),
-                    DiskRefusal::kindOf(m_refusedSession->WriteError(), Platform::dataFolder()));
+                    Platform::DiskError::kindOf(m_refusedSession->WriteError(), Platform::dataFolder()));
     return refused;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/storage/DiskRefusal.h"
+#include "platform/DiskError.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,7 +14,7 @@ class RefusedClose
 {
 public:
     // What the refused file holds, in the person's words.
-    void Add(const QString &what, DiskRefusal::Kind kind);
+    void Add(const QString &what, Platform::DiskError::Kind kind);
     bool IsEmpty() const { return m_kept.isEmpty(); }
     QStringList Kept() const { return m_kept; }
 
@@ -28,5 +28,5 @@ private:
 
     QStringList m_kept;
     // The first refusal names the disk's state.
-    DiskRefusal::Kind m_kind = DiskRefusal::Failed;
+    Platform::DiskError::Kind m_kind = Platform::DiskError::Failed;
 };

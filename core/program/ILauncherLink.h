@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/DiskError.h"
+
+#include <optional>
+
 // The browser's view of the launcher for the database start-up: one command
 // with its argument, posted or sent and waited for. The database manager
 // talks only to this, so it can run against a fake launcher in tests.
@@ -40,6 +44,10 @@ public:
     static constexpr int DiskReadFailed = 10;
     // Either: nothing is set aside, restored or replaced for it.
     static bool DiskRefused(int reply) { return WriteRefused(reply) || reply == DiskReadFailed; }
+    // The reply that carries a disk error's kind to the browser, and back;
+    // nothing for the other replies.
+    static int DiskReply(Platform::DiskError::Kind kind);
+    static std::optional<Platform::DiskError::Kind> DiskErrorOf(int reply);
     static constexpr int TimedOut = -1;
     static constexpr int Lost = -2;
 

@@ -1,9 +1,9 @@
 #include "core/storage/AtRestFile.h"
 
 #include "core/security/CCryptoInterface.h"
-#include "core/storage/DiskRefusal.h"
 #include "core/storage/FileStamp.h"
 #include "platform/AtomicFile.h"
+#include "platform/DiskError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcAtRestFile, "taliro.storage.atrest")
+
+using Platform::DiskError;
 
 namespace {
 
@@ -104,7 +106,7 @@ Result appendJournal(CCryptoInterface &crypto, const QString &key, const QString
     if (!cutTo(atRest, size))
         qCCritical(lcAtRestFile, "cannot cut %s back to its size before a journal", qPrintable(atRest));
     errno = error;
-    return DiskRefusal::isRefusal(error) ? Result::Failed : Result::Undeciphered;
+    return DiskError::isDiskError(error) ? Result::Failed : Result::Undeciphered;
 }
 
 bool append(const QString &from, const QString &to)

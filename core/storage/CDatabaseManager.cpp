@@ -7,12 +7,12 @@
 #include "core/storage/BackupGenerations.h"
 #include "core/storage/DatabaseJournal.h"
 #include "core/storage/DatabaseWords.h"
-#include "core/storage/DiskRefusal.h"
 #include "core/stores/typed/StoredAddressList.h"
 
 #include "core/text/TextIds.h"
 #include "core/windows/MainFrameState.h"
 #include "platform/DataFolder.h"
+#include "platform/DiskError.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +25,8 @@
 #include <list>
 #include <utility>
 #include <vector>
+
+using Platform::DiskError;
 
 static void InitDatabaseResources()
 {
@@ -166,16 +168,16 @@ QString LauncherFailure(int reply, const QString &task, bool started)
 // favourites...); empty when it is not known.
 QString DiskRefusalText(int reply, const QString &folder, const QString &what, bool started)
 {
-    const DiskRefusal::Kind kind = DiskRefusal::fromReply(reply).value_or(DiskRefusal::Failed);
-    const QString why = DiskRefusal::describe(kind, folder);
+    const DiskError::Kind kind = ILauncherLink::DiskErrorOf(reply).value_or(DiskError::Failed);
+    const QString why = DiskError::describe(kind, folder);
     if (started)
         return QStringLiteral("The file that holds %1 cannot be opened: %2. Nothing was lost: it stays as it was saved "
                               "and is not used until Taliro Pro starts again. %3, then close Taliro Pro and start it "
                               "again.")
-            .arg(what, why, DiskRefusal::remedy(kind));
+            .arg(what, why, DiskError::remedy(kind));
     return QStringLiteral("Taliro Pro cannot open %1: %2. Nothing was lost: your data stays as it was saved, and "
                           "none of it was replaced. %3, then start Taliro Pro again.")
-        .arg(what.isEmpty() ? QStringLiteral("its data") : what, why, DiskRefusal::remedy(kind));
+        .arg(what.isEmpty() ? QStringLiteral("its data") : what, why, DiskError::remedy(kind));
 }
 
 // The begin tags none of the section begin lines starts with.
@@ -1252,13 +1254,13 @@ bool CDatabaseManager::SaveDatabaseFile(int type, const QString &path)
 // later save writes them. Told once a run, and kept in the error log.
 bool CDatabaseManager::SaveRefused(int type, int error)
 {
-    const DiskRefusal::Kind kind = DiskRefusal::kindOf(error, Folder());
+    const DiskError::Kind kind = DiskError::kindOf(error, Folder());
     m_refusedSaves.insert(type, kind);
     const QString text = QStringLiteral("Taliro Pro could not save the file that holds %1: %2. What it holds stays "
                                         "in use, and what was saved of it before stays on the disk as it was. %3; "
                                         "the next save writes it.")
-                             .arg(DatabaseWords::OfDatabase(type), DiskRefusal::describe(kind, Folder()),
-                                  DiskRefusal::remedy(kind));
+                             .arg(DatabaseWords::OfDatabase(type), DiskError::describe(kind, Folder()),
+                                  DiskError::remedy(kind));
     ErrorLog::Append(text + QStringLiteral(" (%1)").arg(GetPath(type)), QStringLiteral("databases"));
     if (!std::exchange(m_saveRefusalTold, true))
         Notify(text);

@@ -2,7 +2,7 @@
 
 #include "core/program/ILauncherLink.h"
 #include "core/storage/CXmlFileStream.h"
-#include "core/storage/DiskRefusal.h"
+#include "platform/DiskError.h"
 #include "core/storage/FileStamp.h"
 #include "core/storage/LinesSnapshot.h"
 #include "core/text/CStringTable.h"
@@ -174,7 +174,7 @@ public:
     // The databases whose last save the disk refused, with how it refused:
     // their files keep what was saved before. A save that goes through
     // takes a database off.
-    QMap<int, DiskRefusal::Kind> RefusedSaves() const { return m_refusedSaves; }
+    QMap<int, Platform::DiskError::Kind> RefusedSaves() const { return m_refusedSaves; }
     // The close tells the saves the disk refuses in its own words, with a
     // choice: none is told on its own any more.
     void LeaveSaveRefusalsToTheClose() { m_saveRefusalTold = true; }
@@ -315,7 +315,7 @@ private:
     bool m_langChanged = false;
     // A save the disk refused was told in this run.
     bool m_saveRefusalTold = false;
-    QMap<int, DiskRefusal::Kind> m_refusedSaves;
+    QMap<int, Platform::DiskError::Kind> m_refusedSaves;
     QList<int> m_later;
     QSet<int> m_unloaded;
     std::future<std::vector<ReadAhead>> m_readingAhead;

@@ -6,7 +6,7 @@
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/DatabaseJournal.h"
 #include "core/storage/DatabaseWords.h"
-#include "core/storage/DiskRefusal.h"
+#include "platform/DiskError.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+
+using Platform::DiskError;
 
 namespace {
 
@@ -61,9 +63,9 @@ QString Title(const Pair &file)
 // Why a file stayed plain: what the disk refused, or the reason given.
 QString Refused(const QString &folder, int error, const QString &otherwise)
 {
-    if (!DiskRefusal::isRefusal(error))
+    if (!DiskError::isDiskError(error))
         return otherwise;
-    return DiskRefusal::describe(DiskRefusal::kindOf(error, folder), folder);
+    return DiskError::describe(DiskError::kindOf(error, folder), folder);
 }
 
 } // namespace
