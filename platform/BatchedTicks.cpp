@@ -18,6 +18,25 @@ bool BatchedTicks::Schedule(Hwnd window, int ticks)
     return true;
 }
 
+void BatchedTicks::Wake(const Tick &tick) const
+{
+    Run(qMax(1, m_ticksPerWake), tick);
+}
+
+void BatchedTicks::CatchUp(const Tick &tick)
+{
+    Run(TicksGoneBy(), tick);
+    Forget();
+}
+
+void BatchedTicks::Run(int ticks, const Tick &tick)
+{
+    for (int done = 0; done < ticks; ++done) {
+        if (!tick())
+            return;
+    }
+}
+
 int BatchedTicks::TicksGoneBy() const
 {
     if (m_ticksPerWake <= 0 || !m_sinceWake.isValid())

@@ -290,21 +290,19 @@ void CMainFrame::StartMainTimer()
     ScheduleMainTimer();
 }
 
-void CMainFrame::OnMainTimerWake()
+// A tick stops the run of them once the timer has stopped (the auto-exit
+// ended the program).
+bool CMainFrame::MainTick()
 {
-    for (int tick = 0; tick < m_mainTicks.TicksPerWake() && m_timerRunning; ++tick)
+    if (m_timerRunning)
         OnMainTimer();
-    ScheduleMainTimer();
+    return m_timerRunning;
 }
 
-// A count that changes between wakes first takes the ticks gone by.
-void CMainFrame::CatchUpMainTicks()
+void CMainFrame::OnMainTimerWake()
 {
-    if (!m_timerRunning)
-        return;
-    const int gone = m_mainTicks.TicksGoneBy();
-    for (int tick = 0; tick < gone && m_timerRunning; ++tick)
-        OnMainTimer();
+    m_mainTicks.Wake([this] { return MainTick(); });
+    ScheduleMainTimer();
 }
 
 // The start-up notice is counted tick by tick; after it the timer sleeps
@@ -326,11 +324,11 @@ void CMainFrame::ScheduleMainTimer()
         m_timerRunning = m_mainTicks.Schedule(handle(), TicksToNextDue());
 }
 
+// A count that changes between wakes first takes the ticks gone by.
 void CMainFrame::SetAutoExit(int ticks)
 {
-    CatchUpMainTicks();
+    m_mainTicks.CatchUp([this] { return MainTick(); });
     m_autoExit.SetTicks(ticks);
-    m_mainTicks.Forget();
     ScheduleMainTimer();
 }
 

@@ -250,7 +250,7 @@ private:
     void StoreWindowRect();
     void StopMainTimer();
     void OnMainTimerWake();
-    void CatchUpMainTicks();
+    bool MainTick();
     void ScheduleMainTimer();
     int TicksToNextDue() const;
     void PostLauncher(int command, int argument);

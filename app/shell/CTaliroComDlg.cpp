@@ -247,8 +247,10 @@ void CTaliroComDlg::OnTimer()
 
 void CTaliroComDlg::OnTimerWake()
 {
-    for (int tick = 0; tick < qMax(1, m_ticks.TicksPerWake()); ++tick)
+    m_ticks.Wake([this] {
         OnTimer();
+        return true;
+    });
     ScheduleTimer();
 }
 
@@ -261,9 +263,9 @@ void CTaliroComDlg::ScheduleTimer()
 // The seconds gone by count as they were, then the schedule follows the new choice.
 void CTaliroComDlg::OnUpdateOptionsChanged()
 {
-    const int gone = m_ticks.TicksGoneBy();
-    for (int tick = 0; tick < gone; ++tick)
+    m_ticks.CatchUp([this] {
         OnTimer();
-    m_ticks.Forget();
+        return true;
+    });
     ScheduleTimer();
 }
