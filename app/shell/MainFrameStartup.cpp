@@ -112,6 +112,11 @@ bool MainFrameStartup::LoadFrame()
     // each time through the graphics stack; it shows whole once it is built,
     // after the first page has its title.
     RepaintHold::Hold(&m_frame, s_firstPagePaintHoldMs);
+    // Made at its stored place and size: a window made at another size and
+    // placed afterwards kept drawing at its first size on some graphics
+    // stacks, part of it black, while the start-up question was open.
+    if (m_frame.m_desktopProperties->Load())
+        m_frame.RestorePlacement(false);
     if (!m_frame.createHandle())
         return false;
     WinMsgCom::TargetWindows::Set(WinMsgCom::TargetMainFrame, m_frame.handle());

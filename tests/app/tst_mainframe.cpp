@@ -50,6 +50,22 @@ using Commands = QList<QPair<int, int>>;
 
 namespace {
 
+// The main frame's rectangle when its window is made.
+class FrameMakingWatch : public QObject
+{
+public:
+    std::optional<QRect> made;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *frame = qobject_cast<CMainFrame *>(watched);
+        if (frame && event->type() == QEvent::WinIdChange && !made)
+            made = frame->geometry();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // Records what the frame posts to the launcher.
 class RecordingLauncher : public ILauncherLink
 {
@@ -91,6 +107,7 @@ private slots:
     void placementFitsTheWorkArea_data();
     void placementFitsTheWorkArea();
     void restoredFrameLiesInTheWorkArea();
+    void frameIsMadeAtItsStoredPlace();
     void maximisedFrameKeepsItsRestoredRectangle();
     void launcherCommandsAtDestruction_data();
     void launcherCommandsAtDestruction();
@@ -242,6 +259,37 @@ void MainFrameTest::restoredFrameLiesInTheWorkArea()
     QTRY_VERIFY2(area.contains(frame->frameGeometry()),
                  qPrintable(QStringLiteral("%1 in %2").arg(QVariant(frame->frameGeometry()).toString(),
                                                              QVariant(area).toString())));
+}
+
+// The window is made where the last run left it: made at another size and
+// placed afterwards, it kept drawing at its first size on some graphics
+// stacks (part of it black) while the start-up question was open.
+void MainFrameTest::frameIsMadeAtItsStoredPlace()
+{
+    const QRect place(120, 60, 600, 400);
+    CDesktopProperties::WinPos stored;
+    stored.x1 = place.left();
+    stored.y1 = place.top();
+    stored.x2 = place.right() + 1;
+    stored.y2 = place.bottom() + 1;
+    stored.showCmd = WindowPlacement::ShowRestore;
+    {
+        CDesktopProperties lastRun;
+        QVERIFY(lastRun.Load());
+        CDesktopProperties::SetMainWindowPos(stored);
+        QVERIFY(lastRun.Save());
+    }
+    CDesktopProperties::SetMainWindowPos(CDesktopProperties::WinPos());
+
+    FrameMakingWatch making;
+    qApp->installEventFilter(&making);
+    auto frame = BuiltFrame();
+    qApp->removeEventFilter(&making);
+    QVERIFY(frame);
+    QVERIFY(making.made);
+    QCOMPARE(*making.made, place);
+    QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+    QCOMPARE(frame->geometry(), place);
 }
 
 // A maximised frame saves the rectangle it is restored to, and after a
