@@ -268,6 +268,9 @@ bool CTalOptionsDlg::Apply()
         }
         if (auto *page = qobject_cast<COptionsPage *>(entry.page.data()))
             page->SetModified(false);
+        // Whatever page was applied, the file gets it as the sheet closes:
+        // a program killed afterwards still starts with it.
+        SetOptionsApplied(true);
     }
     m_buttons->button(QDialogButtonBox::Apply)->setEnabled(false);
     return true;

@@ -15,6 +15,7 @@
 #include "options/CBrowserLockOptionsPage.h"
 #include "options/CGeneralOptionsPage.h"
 #include "options/CSessionsPage.h"
+#include "options/CTaskbarOptionsPage.h"
 #include "options/CTalOptionsDlg.h"
 #include "options/CUserAgentIDOptionsPage.h"
 #include "options/CWindowsOptionsPage.h"
@@ -37,6 +38,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using Lock = BrowserLockOptions;
 
@@ -51,6 +54,13 @@ void type(QLineEdit *edit, const QString &text)
 {
     edit->selectAll();
     QTest::keyClicks(edit, text);
+}
+
+// The gui database as loaded holds the line (its indentation aside).
+bool guiHolds(const QString &line)
+{
+    const auto &lines = GetDatabase(CDatabaseManager::Gui)->GetList();
+    return std::any_of(lines.begin(), lines.end(), [&line](const QString &each) { return each.trimmed() == line; });
 }
 
 } // namespace
@@ -72,6 +82,8 @@ private slots:
     void ctrlTabTurnsThePages();
     void okAppliesOnlyShownPages();
     void applyThenCancelKeepsApplied();
+    void okWritesTheOptionsFile_data();
+    void okWritesTheOptionsFile();
     void windowEditsAcceptTyping();
     void windowLimitShowsItsRange();
     void lockPagePasswords();
@@ -272,6 +284,49 @@ void OptionsSheetTest::applyThenCancelKeepsApplied()
     QVERIFY(!options.IsDefaultFolder());
     QVERIFY(!options.IsSessionsDisabled());
     QVERIFY(section(options).contains(u"<property id=\"sessions\" is_disable=\"false\" is_default=\"false\" path=\"/srv/sessions\"/>"_s));
+}
+
+void OptionsSheetTest::okWritesTheOptionsFile_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("control");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("general: the home page typed")
+        << int(CTalOptionsDlg::GeneralPage) << int(CGeneralOptionsPage::IDC_HOME_PAGE) << u"http://home.example/"_s
+        << u"<property id=\"homepage\" url=\"http://home.example/\" default_url=\"\"/>"_s;
+    QTest::newRow("task bar: the windows of a site apart")
+        << int(CTalOptionsDlg::TaskbarPage) << int(CTaskbarOptionsPage::IDC_AUTO_GROUP) << QString()
+        << u"<property id=\"auto_group_windows\" enable=\"false\"/>"_s;
+}
+
+// What OK applied is on the disk once the sheet closes, whichever page it
+// was on: a program killed afterwards starts with it.
+void OptionsSheetTest::okWritesTheOptionsFile()
+{
+    QFETCH(int, page);
+    QFETCH(int, control);
+    QFETCH(QString, typed);
+    QFETCH(QString, line);
+    const QString file = Databases().GetPath(CDatabaseManager::Gui);
+    QFile::remove(file);
+    CTalOptionsDlg sheet;
+    QVERIFY(sheet.OpenAtPage(page));
+    QWidget *shown = sheet.PageWidget(page);
+    QWidget *edited = DialogTemplate::item(shown, control);
+    QVERIFY(edited);
+    edited->setFocus();
+    if (typed.isEmpty())
+        QTest::keyClick(edited, Qt::Key_Space);
+    else
+        type(qobject_cast<QLineEdit *>(edited), typed);
+    QTest::keyClick(edited, Qt::Key_Return);
+    QVERIFY(!sheet.IsOpen());
+
+    QVERIFY2(QFile::exists(file), "nothing was written");
+    GetDatabase(CDatabaseManager::Gui)->RemoveAll();
+    QVERIFY(LoadDatabase(CDatabaseManager::Gui));
+    QVERIFY2(guiHolds(line), qPrintable(line));
 }
 
 void OptionsSheetTest::windowEditsAcceptTyping()
