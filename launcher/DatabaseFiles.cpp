@@ -288,7 +288,7 @@ bool DatabaseFiles::keyFits(const QString &folder, CCryptoInterface &crypto, con
     std::sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) { return a.size() < b.size(); });
     bool enciphered = false;
     for (const QFileInfo &file : std::as_const(files)) {
-        switch (crypto.CheckFile(file.filePath(), key)) {
+        switch (crypto.CheckFile(file.filePath(), key).check) {
         case CCryptoInterface::Check::Deciphers:
             return true;
         case CCryptoInterface::Check::Refused:
@@ -406,11 +406,12 @@ int DatabaseFiles::CryptDatabaseFile(const QString &workingName, const QString &
     // The part already there is known to decipher only if it was checked.
     const bool checked = !journal || isChecked(atRestName);
     m_deciphered.remove(workingName);
-    switch (AtRestFile::put(m_crypto, m_key, plain, path(atRestName),
-                            journal ? AtRestFile::Way::Append : AtRestFile::Way::Replace)) {
+    const AtRestFile::Outcome put = AtRestFile::put(m_crypto, m_key, plain, path(atRestName),
+                                                    journal ? AtRestFile::Way::Append : AtRestFile::Way::Replace);
+    switch (put.result) {
     case AtRestFile::Result::Failed:
     case AtRestFile::Result::Undeciphered:
-        return encipherRefused(workingName, errno);
+        return encipherRefused(workingName, put.error);
     case AtRestFile::Result::Changed:
         // The browser does not wait for a delete: a save it wrote meanwhile
         // is newer than the copy just made and stays for its own encipher.
@@ -466,17 +467,16 @@ int DatabaseFiles::decipher(const QString &workingName, const QString &atRestNam
     }
     if (!atRestInfo.exists())
         return Failed;
-    errno = 0;
-    const CCryptoInterface::Result result = m_crypto.Cipher(atRest, plain, m_key, CCryptoInterface::Decipher);
-    if (result == CCryptoInterface::Result::Done) {
+    const CCryptoInterface::Ciphered deciphered = m_crypto.Cipher(atRest, plain, m_key, CCryptoInterface::Decipher);
+    if (deciphered.result == CCryptoInterface::Result::Done) {
         markDeciphered(workingName, atRestName);
         return Done;
     }
-    if (result == CCryptoInterface::Result::ReadFailed) {
-        noteUnread(atRestName, errno);
+    if (deciphered.result == CCryptoInterface::Result::ReadFailed) {
+        noteUnread(atRestName, deciphered.error);
         return Failed;
     }
-    if (refusedByDisk(atRestName, errno) || !leaveOutTornEnd(atRestName, plain))
+    if (refusedByDisk(atRestName, deciphered.error) || !leaveOutTornEnd(atRestName, plain))
         return Failed;
     markDeciphered(workingName, atRestName);
     return Done;
@@ -487,12 +487,13 @@ int DatabaseFiles::decipher(const QString &workingName, const QString &atRestNam
 // and the file is good. One the disk does not read is left as it is.
 bool DatabaseFiles::refusedByDisk(const QString &atRestName, int error)
 {
-    switch (m_crypto.CheckFile(path(atRestName), m_key)) {
+    const CCryptoInterface::Checked checked = m_crypto.CheckFile(path(atRestName), m_key);
+    switch (checked.check) {
     case CCryptoInterface::Check::Deciphers:
         noteRefused(atRestName, DiskError::kindOf(error, m_folder), error, false);
         return true;
     case CCryptoInterface::Check::ReadFailed:
-        noteUnread(atRestName, errno);
+        noteUnread(atRestName, checked.error);
         return true;
     case CCryptoInterface::Check::Refused:
     case CCryptoInterface::Check::NotEnciphered:
@@ -570,7 +571,7 @@ bool DatabaseFiles::leaveOutTornEnd(const QString &atRestName, const QString &pl
     for (const qint64 start : lastSegmentStarts(atRest)) {
         QTemporaryFile before(path(AtRestFile::besideTemplate(atRestName)));
         if (!before.open() || !copyStart(atRest, before, start)
-            || m_crypto.CheckFile(before.fileName(), m_key) != CCryptoInterface::Check::Deciphers)
+            || m_crypto.CheckFile(before.fileName(), m_key).check != CCryptoInterface::Check::Deciphers)
             continue;
         if (!keepAside(atRestName) || !m_crypto.CryptFile(before.fileName(), plain, m_key, CCryptoInterface::Decipher))
             return false;
@@ -619,12 +620,14 @@ int DatabaseFiles::decipherAfterJournal(const QString &workingName, const QStrin
         return Done;
     QTemporaryFile whole(AtRestFile::besideTemplate(plain));
     if (!whole.open())
-        return keepJournal(workingName, atRestName);
-    if (!m_crypto.CryptFile(path(atRestName), whole.fileName(), m_key, CCryptoInterface::Decipher)) {
+        return keepJournal(workingName, atRestName, errno);
+    const CCryptoInterface::Ciphered deciphered =
+        m_crypto.Cipher(path(atRestName), whole.fileName(), m_key, CCryptoInterface::Decipher);
+    if (deciphered.result != CCryptoInterface::Result::Done) {
         // It may end in a torn append of this very journal, whose plain
         // copy is still here: nothing is lost when that end goes.
         if (!leaveOutTornEnd(atRestName, whole.fileName()))
-            return keepJournal(workingName, atRestName);
+            return keepJournal(workingName, atRestName, deciphered.error);
         m_tornEndLeftOut.remove(atRestName);
         if (appendAndDecipher(workingName, atRestName))
             return Done;
@@ -632,14 +635,13 @@ int DatabaseFiles::decipherAfterJournal(const QString &workingName, const QStrin
     // Not at rest: the journal follows the deciphered database in the
     // working file, which then holds more than the at-rest file.
     if (!AtRestFile::append(plain, whole.fileName()) || !AtRestFile::replace(whole.fileName(), plain))
-        return keepJournal(workingName, atRestName);
+        return keepJournal(workingName, atRestName, errno);
     markChecked(atRestName);
     return Done;
 }
 
-int DatabaseFiles::keepJournal(const QString &workingName, const QString &atRestName)
+int DatabaseFiles::keepJournal(const QString &workingName, const QString &atRestName, int error)
 {
-    const int error = errno;
     qCWarning(lcDatabaseFiles, "kept the journal %s: it could not be put at rest or deciphered with %s",
               qPrintable(workingName), qPrintable(atRestName));
     if (!m_refused.contains(atRestName))
@@ -652,7 +654,7 @@ int DatabaseFiles::keepJournal(const QString &workingName, const QString &atRest
 bool DatabaseFiles::appendAndDecipher(const QString &workingName, const QString &atRestName)
 {
     const QString plain = path(workingName);
-    if (AtRestFile::appendJournal(m_crypto, m_key, plain, path(atRestName), plain) != AtRestFile::Result::Done)
+    if (AtRestFile::appendJournal(m_crypto, m_key, plain, path(atRestName), plain).result != AtRestFile::Result::Done)
         return false;
     markDeciphered(workingName, atRestName);
     return true;
@@ -739,12 +741,13 @@ bool DatabaseFiles::backUp(const QString &atRestName)
     // changed since) would only push an older generation out; so might one
     // whose backup the disk does not read, which may hold it.
     QString unread;
-    switch (inBackup(atRestName, unread)) {
+    int error = 0;
+    switch (inBackup(atRestName, unread, error)) {
     case InBackup::Yes:
         qCInfo(lcDatabaseFiles, "%s not backed up: a backup holds it already", qPrintable(atRestName));
         return true;
     case InBackup::Unread:
-        backupUnread(atRestName, unread, errno ? errno : EIO);
+        backupUnread(atRestName, unread, error ? error : EIO);
         return false;
     case InBackup::No:
         break;
@@ -869,8 +872,8 @@ bool DatabaseFiles::settleBackups(const QString &atRestName)
 // (a start that found its plain copy left) has new cipher bytes for what a
 // backup holds already. Only a backup of the same size can hold the same
 // text, so most are never deciphered. A backup the disk does not read may
-// hold it: Unread, with the backup in `unread` and errno saying why.
-DatabaseFiles::InBackup DatabaseFiles::inBackup(const QString &atRestName, QString &unread)
+// hold it: Unread, with the backup in `unread` and `error` saying why.
+DatabaseFiles::InBackup DatabaseFiles::inBackup(const QString &atRestName, QString &unread, int &error)
 {
     QStringList sameSize;
     const qint64 size = QFileInfo(path(atRestName)).size();
@@ -879,6 +882,7 @@ DatabaseFiles::InBackup DatabaseFiles::inBackup(const QString &atRestName, QStri
         const std::optional<bool> same = sameBytes(path(atRestName), backupPath(backup));
         if (!same) {
             unread = backup;
+            error = errno;
             return InBackup::Unread;
         }
         if (*same)
@@ -888,34 +892,34 @@ DatabaseFiles::InBackup DatabaseFiles::inBackup(const QString &atRestName, QStri
     }
     if (sameSize.isEmpty())
         return InBackup::No;
-    bool readFailed = false;
-    const std::optional<QByteArray> digest = plainDigest(path(atRestName), readFailed);
+    const std::optional<QByteArray> digest = plainDigest(path(atRestName)).bytes;
     // The copy that follows tells of a file that does not read.
     if (!digest)
         return InBackup::No;
     for (const QString &backup : std::as_const(sameSize)) {
-        if (plainDigest(backupPath(backup), readFailed) == digest)
+        const CCryptoInterface::Digest other = plainDigest(backupPath(backup));
+        if (other.bytes == digest)
             return InBackup::Yes;
-        if (readFailed) {
+        if (other.readFailed) {
             unread = backup;
+            error = other.error;
             return InBackup::Unread;
         }
     }
     return InBackup::No;
 }
 
-std::optional<QByteArray> DatabaseFiles::plainDigest(const QString &file, bool &readFailed)
+CCryptoInterface::Digest DatabaseFiles::plainDigest(const QString &file)
 {
-    readFailed = false;
     const std::optional<FileStamp> stamp = FileStamp::of(file);
     if (!stamp)
-        return std::nullopt;
+        return {};
     const auto known = m_digests.constFind(file);
     if (known != m_digests.cend() && known->first == *stamp)
-        return known->second;
-    const std::optional<QByteArray> digest = m_crypto.PlainDigest(file, m_key, &readFailed);
-    if (digest)
-        m_digests.insert(file, {*stamp, *digest});
+        return {known->second};
+    const CCryptoInterface::Digest digest = m_crypto.PlainDigest(file, m_key);
+    if (digest.bytes)
+        m_digests.insert(file, {*stamp, *digest.bytes});
     return digest;
 }
 
@@ -1043,12 +1047,12 @@ int DatabaseFiles::SetAsideWorkingFile(int id)
             continue;
         }
         const QString aside = freeSetAsideName(atRest);
-        errno = 0;
-        if (m_crypto.CryptFile(plain, path(aside), m_key, CCryptoInterface::Encipher)) {
+        const CCryptoInterface::Ciphered sealed = m_crypto.Cipher(plain, path(aside), m_key, CCryptoInterface::Encipher);
+        if (sealed.result == CCryptoInterface::Result::Done) {
             qCInfo(lcDatabaseFiles, "%s does not read whole: set aside as %s", qPrintable(working(atRest)),
                    qPrintable(aside));
         } else {
-            const int error = errno;
+            const int error = sealed.error;
             kept = false;
             const QString text = QStringLiteral("%1, which does not read whole, was removed without a copy: %2.")
                                      .arg(working(atRest), DiskError::describe(DiskError::kindOf(error, m_folder),

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/DiskError.h"
+#include "core/security/CCryptoInterface.h"
 #include "core/storage/FileStamp.h"
+#include "platform/DiskError.h"
 
 #include <QHash>
 #include <QSet>
@@ -10,8 +11,6 @@
 
 #include <optional>
 #include <utility>
-
-class CCryptoInterface;
 
 // The browser's database files at rest (enciphered) and at work (plain), and
 // the backup folder "db-bk" of the at-rest files, all in one folder.
@@ -110,7 +109,7 @@ private:
     bool backUp(const QString &atRestName);
     QStringList backupPlaces(const QString &atRestName) const;
     bool settleBackups(const QString &atRestName);
-    std::optional<QByteArray> plainDigest(const QString &file, bool &readFailed);
+    CCryptoInterface::Digest plainDigest(const QString &file);
     void noteRefused(const QString &atRestName, Platform::DiskError::Kind kind, int error, bool unread);
     void noteUnread(const QString &atRestName, int error);
     bool keepAside(const QString &atRestName);
@@ -130,14 +129,14 @@ private:
     void encipherPlainSetAsides();
     bool isChecked(const QString &atRestName) const;
     enum class InBackup { Yes, No, Unread };
-    InBackup inBackup(const QString &atRestName, QString &unread);
+    InBackup inBackup(const QString &atRestName, QString &unread, int &error);
     void backupUnread(const QString &atRestName, const QString &backup, int error);
     bool isDeciphered(const QString &workingName, const QString &atRestName) const;
     void markChecked(const QString &atRestName);
     int decipher(const QString &workingName, const QString &atRestName);
     int decipherAfterJournal(const QString &workingName, const QString &atRestName);
     bool appendAndDecipher(const QString &workingName, const QString &atRestName);
-    int keepJournal(const QString &workingName, const QString &atRestName);
+    int keepJournal(const QString &workingName, const QString &atRestName, int error);
     bool leaveOutTornEnd(const QString &atRestName, const QString &plain);
     void markDeciphered(const QString &workingName, const QString &atRestName);
     bool deleteWorkingFile(const QString &workingName, const QString &atRestName);

@@ -4,6 +4,15 @@
 
 #include <cstddef>
 
+// What a cipher of a file came to (kCipherDone, kCipherFailed...), with the
+// system's error of the read or write that failed, taken at that call; 0
+// when none did (a file that does not decipher, another key).
+struct CipherFileResult
+{
+    int32_t result;
+    int32_t error;
+};
+
 // The cipher component's interface. Entry 3 initialises, entry 4 ciphers a
 // text, entry 5 ciphers a file. Texts are 8-bit: callers hand over UTF-8.
 class CTalCrypto : public CTalUnknown
@@ -30,10 +39,11 @@ public:
     // source deciphers, writes the kCipherDigestSize-byte digest of its plain
     // bytes into the buffer `destinationPath` points to: two files that hold
     // the same text have the same digest, whatever their cipher bytes.
-    // Every mode answers kCipherReadFailed, with errno set to the error,
-    // when the source could not be opened or read: that says nothing of
-    // what the file holds.
-    virtual int32_t CipherFile(const char *sourcePath, const char *destinationPath, const char *key, int32_t mode) = 0;
+    // Every mode answers kCipherReadFailed, with the read's error, when the
+    // source could not be opened or read: that says nothing of what the
+    // file holds. A write that failed gives kCipherFailed with its error.
+    virtual CipherFileResult CipherFile(const char *sourcePath, const char *destinationPath, const char *key,
+                                        int32_t mode) = 0;
 
 protected:
     ~CTalCrypto() = default;
@@ -52,7 +62,9 @@ inline constexpr int32_t kCipherDigest = 3;
 inline constexpr std::size_t kCipherDigestSize = 32;
 
 inline constexpr TalGuid kClsidTalCrypto = {0xC413E45E, 0xF6CC, 0x4A52, {0x98, 0xB2, 0x88, 0xBD, 0xEB, 0x25, 0xDF, 0xA5}};
-inline constexpr TalGuid kIidTalCrypto = {0xFE464B47, 0xEC13, 0x4294, {0x91, 0x04, 0xF9, 0x1F, 0x0A, 0x0D, 0x3C, 0x2B}};
+// A new id whenever an entry changes: a library of another build is refused
+// at QueryInterface, never called through entries it does not have.
+inline constexpr TalGuid kIidTalCrypto = {0xB39CC1E2, 0x905A, 0x4D74, {0xB2, 0x8A, 0x76, 0x6F, 0x12, 0x88, 0xC0, 0x95}};
 
 // The text the library accepts its callers by. Not a secret (any local
 // process can load the library); it keeps a caller and a library that do

@@ -43,11 +43,15 @@ StreamCipher::Reader fileReader(int fd, int &failed)
     };
 }
 
-// A read the disk failed is told apart from a file that does not decipher.
-int32_t readFailed(int error)
+CipherFileResult answer(int32_t result, int error = 0)
 {
-    errno = error;
-    return kCipherReadFailed;
+    return {result, error};
+}
+
+// A read the disk failed is told apart from a file that does not decipher.
+CipherFileResult readFailed(int error)
+{
+    return answer(kCipherReadFailed, error);
 }
 
 StreamCipher::Reader memoryReader(const std::vector<unsigned char> &bytes)
@@ -94,14 +98,14 @@ bool fromBase64(const char *text, std::size_t size, std::vector<unsigned char> &
 
 // Deciphers into nothing: the plain data is only looked at, never kept.
 // With a digest, the plain bytes are hashed as they pass.
-int32_t checkFile(int source, const char *key, unsigned char *digest = nullptr)
+CipherFileResult checkFile(int source, const char *key, unsigned char *digest = nullptr)
 {
     unsigned char header[StreamCipher::kHeaderSize];
     const ssize_t got = ::pread(source, header, sizeof header, 0);
     if (got < 0)
         return readFailed(errno);
     if (!StreamCipher::hasHeader(header, std::size_t(got)))
-        return kCipherForeign;
+        return answer(kCipherForeign);
     crypto_generichash_state state;
     crypto_generichash_init(&state, nullptr, 0, kCipherDigestSize);
     const auto hash = [&state](const unsigned char *data, std::size_t size) {
@@ -109,10 +113,10 @@ int32_t checkFile(int source, const char *key, unsigned char *digest = nullptr)
     };
     int failed = 0;
     if (!StreamCipher::decipher(fileReader(source, failed), hash, key))
-        return failed ? readFailed(failed) : kCipherFailed;
+        return failed ? readFailed(failed) : answer(kCipherFailed);
     if (digest)
         crypto_generichash_final(&state, digest, kCipherDigestSize);
-    return kCipherDone;
+    return answer(kCipherDone);
 }
 
 } // namespace
@@ -181,11 +185,12 @@ int32_t OssarilCrypto::CipherText(const char *input, uint32_t inputSize, const c
     return kCipherDone;
 }
 
-int32_t OssarilCrypto::CipherFile(const char *sourcePath, const char *destinationPath, const char *key, int32_t mode)
+CipherFileResult OssarilCrypto::CipherFile(const char *sourcePath, const char *destinationPath, const char *key,
+                                            int32_t mode)
 {
     if (!m_accepted || !sourcePath || (!destinationPath && mode != kCipherCheck) || !usableKey(key, mode)
         || !validMode(mode))
-        return kCipherFailed;
+        return answer(kCipherFailed);
     const int source = ::open(sourcePath, O_RDONLY | O_CLOEXEC);
     if (source < 0)
         return readFailed(errno);
@@ -193,12 +198,12 @@ int32_t OssarilCrypto::CipherFile(const char *sourcePath, const char *destinatio
         // A digest's destination is the caller's buffer for it.
         auto *digest = mode == kCipherDigest ? reinterpret_cast<unsigned char *>(const_cast<char *>(destinationPath))
                                              : nullptr;
-        const int32_t checked = checkFile(source, key, digest);
-        const int error = errno;
+        const CipherFileResult checked = checkFile(source, key, digest);
         ::close(source);
-        return checked == kCipherReadFailed ? readFailed(error) : checked;
+        return checked;
     }
     int failed = 0;
+    int refused = 0;
     bool done = false;
     {
         TempFileWriter destination(destinationPath);
@@ -209,9 +214,10 @@ int32_t OssarilCrypto::CipherFile(const char *sourcePath, const char *destinatio
                && (mode == kCipherEncipher ? StreamCipher::encipher(fileReader(source, failed), write, key)
                                            : StreamCipher::decipher(fileReader(source, failed), write, key))
                && destination.commit();
+        refused = destination.error();
     }
     ::close(source);
     if (done)
-        return kCipherDone;
-    return failed ? readFailed(failed) : kCipherFailed;
+        return answer(kCipherDone);
+    return failed ? readFailed(failed) : answer(kCipherFailed, refused);
 }

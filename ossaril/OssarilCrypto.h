@@ -18,7 +18,8 @@ public:
     int32_t Initialise(const char *acceptanceText) override;
     int32_t CipherText(const char *input, uint32_t inputSize, const char *key, int32_t mode, char *output,
                        uint32_t *outputSize) override;
-    int32_t CipherFile(const char *sourcePath, const char *destinationPath, const char *key, int32_t mode) override;
+    CipherFileResult CipherFile(const char *sourcePath, const char *destinationPath, const char *key,
+                                int32_t mode) override;
 
 private:
     ~OssarilCrypto() = default;

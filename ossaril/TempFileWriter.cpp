@@ -14,8 +14,10 @@ TempFileWriter::TempFileWriter(const std::string &destination)
     m_tempPath = folder + (slash == std::string::npos ? "/" : "") + ".ossaril-XXXXXX";
     // mkostemp creates the file exclusively with mode 0600.
     m_fd = ::mkostemp(m_tempPath.data(), O_CLOEXEC);
-    if (m_fd < 0)
+    if (m_fd < 0) {
+        m_error = errno;
         m_tempPath.clear();
+    }
 }
 
 TempFileWriter::~TempFileWriter()
@@ -29,8 +31,10 @@ bool TempFileWriter::write(const unsigned char *data, std::size_t size)
         const ssize_t done = ::write(m_fd, data, size);
         if (done < 0 && errno == EINTR)
             continue;
-        if (done <= 0)
+        if (done <= 0) {
+            m_error = errno;
             return false;
+        }
         data += done;
         size -= static_cast<std::size_t>(done);
         m_written += done;
@@ -54,15 +58,23 @@ bool TempFileWriter::commit()
 {
     if (m_fd < 0)
         return false;
-    const bool synced = ::fsync(m_fd) == 0;
-    const bool closed = ::close(m_fd) == 0;
+    const bool synced = succeeded(::fsync(m_fd));
+    const bool closed = succeeded(::close(m_fd));
     m_fd = -1;
-    if (!synced || !closed || std::rename(m_tempPath.c_str(), m_destination.c_str()) != 0) {
+    if (!synced || !closed || !succeeded(std::rename(m_tempPath.c_str(), m_destination.c_str()))) {
         ::unlink(m_tempPath.c_str());
         return false;
     }
     m_tempPath.clear();
     return true;
+}
+
+bool TempFileWriter::succeeded(int status)
+{
+    if (status == 0)
+        return true;
+    m_error = errno;
+    return false;
 }
 
 void TempFileWriter::discard()

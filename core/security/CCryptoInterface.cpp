@@ -25,54 +25,52 @@ bool CCryptoInterface::Init(const QString &libraryPath)
     return m_crypto->Initialise(CipherSettings::acceptanceText().constData()) != 0;
 }
 
-CCryptoInterface::Result CCryptoInterface::Cipher(const QString &source, const QString &destination,
-                                                  const QString &key, int mode)
+CCryptoInterface::Ciphered CCryptoInterface::Cipher(const QString &source, const QString &destination,
+                                                    const QString &key, int mode)
 {
     if (!m_crypto || !FileExists(source))
-        return Result::Failed;
+        return {};
     // The library replaces the destination only with a complete result, so
     // a failure keeps what was there; its answer, not the file's presence,
     // tells whether this call wrote it.
-    const int32_t result = m_crypto->CipherFile(QFile::encodeName(source).constData(),
-                                                QFile::encodeName(destination).constData(),
-                                                key.toUtf8().constData(), mode);
-    if (result == kCipherReadFailed)
-        return Result::ReadFailed;
-    return result == kCipherDone && FileExists(destination) ? Result::Done : Result::Failed;
+    const CipherFileResult ciphered = m_crypto->CipherFile(QFile::encodeName(source).constData(),
+                                                           QFile::encodeName(destination).constData(),
+                                                           key.toUtf8().constData(), mode);
+    if (ciphered.result == kCipherReadFailed)
+        return {Result::ReadFailed, ciphered.error};
+    if (ciphered.result == kCipherDone && FileExists(destination))
+        return {Result::Done, 0};
+    return {Result::Failed, ciphered.error};
 }
 
-CCryptoInterface::Check CCryptoInterface::CheckFile(const QString &source, const QString &key)
+CCryptoInterface::Checked CCryptoInterface::CheckFile(const QString &source, const QString &key)
 {
     if (!m_crypto || !FileExists(source))
-        return Check::Refused;
-    const int32_t result =
+        return {};
+    const CipherFileResult checked =
         m_crypto->CipherFile(QFile::encodeName(source).constData(), nullptr, key.toUtf8().constData(), kCipherCheck);
-    switch (result) {
+    switch (checked.result) {
     case kCipherDone:
-        return Check::Deciphers;
+        return {Check::Deciphers, 0};
     case kCipherForeign:
-        return Check::NotEnciphered;
+        return {Check::NotEnciphered, 0};
     case kCipherReadFailed:
-        return Check::ReadFailed;
+        return {Check::ReadFailed, checked.error};
     default:
-        return Check::Refused;
+        return {Check::Refused, checked.error};
     }
 }
 
-std::optional<QByteArray> CCryptoInterface::PlainDigest(const QString &source, const QString &key, bool *readFailed)
+CCryptoInterface::Digest CCryptoInterface::PlainDigest(const QString &source, const QString &key)
 {
-    if (readFailed)
-        *readFailed = false;
     if (!m_crypto || !FileExists(source))
-        return std::nullopt;
+        return {};
     QByteArray digest(qsizetype(kCipherDigestSize), '\0');
-    const int32_t result = m_crypto->CipherFile(QFile::encodeName(source).constData(), digest.data(),
-                                                key.toUtf8().constData(), kCipherDigest);
-    if (readFailed)
-        *readFailed = result == kCipherReadFailed;
-    if (result != kCipherDone)
-        return std::nullopt;
-    return digest;
+    const CipherFileResult result = m_crypto->CipherFile(QFile::encodeName(source).constData(), digest.data(),
+                                                         key.toUtf8().constData(), kCipherDigest);
+    if (result.result != kCipherDone)
+        return {std::nullopt, result.result == kCipherReadFailed, result.error};
+    return {digest, false, 0};
 }
 
 QString CCryptoInterface::EncipherText(const QString &plain, const QString &key)

@@ -18,12 +18,33 @@ public:
     // What a check of an enciphered file found: it deciphers with the key,
     // it does not (another key, or damaged), it is no file the library
     // enciphered at all, or the disk failed a read of it (which says
-    // nothing of what it holds; errno holds the error).
+    // nothing of what it holds).
     enum class Check { Deciphers, Refused, NotEnciphered, ReadFailed };
     // What a cipher of a file came to: done, a read of the source the disk
-    // failed (errno holds its error; the file may be good), or any other
-    // failure (errno holds the error of a write that failed, if one did).
+    // failed (the file may be good), or any other failure.
     enum class Result { Done, ReadFailed, Failed };
+    // Each with the system's error of the read or write that failed in the
+    // library (ENOSPC, EIO...); 0 where none did (a file that does not
+    // decipher, another key).
+    struct Ciphered
+    {
+        Result result = Result::Failed;
+        int error = 0;
+    };
+    struct Checked
+    {
+        Check check = Check::Refused;
+        int error = 0;
+    };
+    // What the file deciphers to, hashed; nothing when it does not
+    // decipher. readFailed: the disk failed a read of it, which then says
+    // nothing of what it holds.
+    struct Digest
+    {
+        std::optional<QByteArray> bytes;
+        bool readFailed = false;
+        int error = 0;
+    };
 
     CCryptoInterface() = default;
     virtual ~CCryptoInterface() = default;
@@ -37,11 +58,11 @@ public:
     // Mode 1 enciphers the source into the destination, mode 0 deciphers it.
     // Done when the library wrote the whole destination. On failure an
     // existing destination is left exactly as it was.
-    virtual Result Cipher(const QString &source, const QString &destination, const QString &key, int mode);
+    virtual Ciphered Cipher(const QString &source, const QString &destination, const QString &key, int mode);
     // The same, true when done.
     bool CipherFile(const QString &source, const QString &destination, const QString &key, int mode)
     {
-        return Cipher(source, destination, key, mode) == Result::Done;
+        return Cipher(source, destination, key, mode).result == Result::Done;
     }
     // The launcher's name for the same operation.
     bool CryptFile(const QString &source, const QString &destination, const QString &key, int mode)
@@ -49,13 +70,11 @@ public:
         return CipherFile(source, destination, key, mode);
     }
     // Deciphers the file into nothing: nothing is written anywhere.
-    Check CheckFile(const QString &source, const QString &key);
+    Checked CheckFile(const QString &source, const QString &key);
     // A digest of what the file deciphers to, read into nothing as the
-    // check is; nothing when it does not decipher. Files that hold the same
-    // text have the same digest, though their cipher bytes differ. When
-    // readFailed is given, it says whether the disk failed a read of the
-    // file, which then says nothing of what it holds (errno holds the error).
-    std::optional<QByteArray> PlainDigest(const QString &source, const QString &key, bool *readFailed = nullptr);
+    // check is. Files that hold the same text have the same digest, though
+    // their cipher bytes differ.
+    Digest PlainDigest(const QString &source, const QString &key);
 
     // A text enciphered with the key, as base64; empty on failure.
     QString EncipherText(const QString &plain, const QString &key);

@@ -23,7 +23,7 @@ namespace {
 
 // An empty file beside `name` for the cipher library's output, removed
 // when it goes out of scope unless it was renamed. When it cannot be made,
-// errno says why (the disk's refusal is told as such).
+// error() says why (the disk's refusal is told as such).
 class BesideFile
 {
 public:
@@ -33,6 +33,8 @@ public:
         m_made = fd >= 0;
         if (m_made)
             ::close(fd);
+        else
+            m_error = errno;
     }
     ~BesideFile()
     {
@@ -43,12 +45,27 @@ public:
     BesideFile &operator=(const BesideFile &) = delete;
 
     bool made() const { return m_made; }
+    int error() const { return m_error; }
     QString fileName() const { return QFile::decodeName(m_path); }
 
 private:
     QByteArray m_path;
     bool m_made = false;
+    int m_error = 0;
 };
+
+// The at-rest file deciphered into `whole`, or only checked where none is
+// named.
+CCryptoInterface::Ciphered decipher(CCryptoInterface &crypto, const QString &key, const QString &atRest,
+                                    const QString &whole)
+{
+    if (!whole.isEmpty())
+        return crypto.Cipher(atRest, whole, key, CCryptoInterface::Decipher);
+    const CCryptoInterface::Checked checked = crypto.CheckFile(atRest, key);
+    if (checked.check == CCryptoInterface::Check::Deciphers)
+        return {CCryptoInterface::Result::Done, 0};
+    return {CCryptoInterface::Result::Failed, checked.error};
+}
 
 } // namespace
 
@@ -64,49 +81,46 @@ bool replace(const QString &from, const QString &to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-Result put(CCryptoInterface &crypto, const QString &key, const QString &plain, const QString &atRest, Way way)
+Outcome put(CCryptoInterface &crypto, const QString &key, const QString &plain, const QString &atRest, Way way)
 {
     const auto before = FileStamp::of(plain);
     // The plain file goes only once its enciphered copy is complete, and a
     // failure leaves the at-rest file as it was.
-    errno = 0;
     const BesideFile sealed(atRest);
-    if (!sealed.made() || !crypto.CipherFile(plain, sealed.fileName(), key, CCryptoInterface::Encipher))
-        return Result::Failed;
+    if (!sealed.made())
+        return {Result::Failed, sealed.error()};
+    const CCryptoInterface::Ciphered ciphered =
+        crypto.Cipher(plain, sealed.fileName(), key, CCryptoInterface::Encipher);
+    if (ciphered.result != CCryptoInterface::Result::Done)
+        return {Result::Failed, ciphered.error};
     if (FileStamp::of(plain) != before)
-        return Result::Changed;
+        return {Result::Changed};
     errno = 0;
     const bool done = way == Way::Append ? append(sealed.fileName(), atRest) : replace(sealed.fileName(), atRest);
     if (done)
-        return Result::Done;
+        return {Result::Done};
     const int error = errno;
     const QString name = QFileInfo(atRest).fileName();
     if (way == Way::Append)
         qCWarning(lcAtRestFile, "cannot append a journal to %s", qPrintable(name));
     else
         qCWarning(lcAtRestFile, "cannot put %s at rest", qPrintable(name));
-    errno = error;
-    return Result::Failed;
+    return {Result::Failed, error};
 }
 
-Result appendJournal(CCryptoInterface &crypto, const QString &key, const QString &journal, const QString &atRest,
-                     const QString &whole)
+Outcome appendJournal(CCryptoInterface &crypto, const QString &key, const QString &journal, const QString &atRest,
+                      const QString &whole)
 {
     const qint64 size = QFileInfo(atRest).size();
-    const Result added = put(crypto, key, journal, atRest, Way::Append);
-    if (added != Result::Done)
+    const Outcome added = put(crypto, key, journal, atRest, Way::Append);
+    if (added.result != Result::Done)
         return added;
-    errno = 0;
-    const bool deciphers = whole.isEmpty()
-                               ? crypto.CheckFile(atRest, key) == CCryptoInterface::Check::Deciphers
-                               : crypto.CipherFile(atRest, whole, key, CCryptoInterface::Decipher);
-    if (deciphers)
-        return Result::Done;
-    const int error = errno;
+    const CCryptoInterface::Ciphered deciphered = decipher(crypto, key, atRest, whole);
+    if (deciphered.result == CCryptoInterface::Result::Done)
+        return {Result::Done};
     if (!cutTo(atRest, size))
         qCCritical(lcAtRestFile, "cannot cut %s back to its size before a journal", qPrintable(atRest));
-    errno = error;
-    return DiskError::isDiskError(error) ? Result::Failed : Result::Undeciphered;
+    return {DiskError::isDiskError(deciphered.error) ? Result::Failed : Result::Undeciphered, deciphered.error};
 }
 
 bool append(const QString &from, const QString &to)

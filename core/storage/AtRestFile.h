@@ -14,7 +14,7 @@ namespace AtRestFile {
 
 enum class Result {
     Done,
-    // Not done; errno holds the error of the step that failed.
+    // Not done, for the error of the step that failed.
     Failed,
     // The plain file changed while it was enciphered: which state the copy
     // holds is unknown, so it went, and the at-rest file is as it was.
@@ -23,18 +23,27 @@ enum class Result {
     // (its end was torn or damaged before): it was cut back to what it held.
     Undeciphered,
 };
+// The result with the system's error of the step that failed (the beside
+// file made, the cipher's read or write, the rename or append); 0 where
+// none did.
+struct Outcome
+{
+    Result result = Result::Done;
+    int error = 0;
+};
 enum class Way { Replace, Append };
 
-Result put(CCryptoInterface &crypto, const QString &key, const QString &plain, const QString &atRest, Way way);
+Outcome put(CCryptoInterface &crypto, const QString &key, const QString &plain, const QString &atRest, Way way);
 // A journal is appended only where the whole file then deciphers: behind a
 // torn or damaged end it would be lost with that end. The database with
 // every journal is deciphered into `whole` when one is named, else only
 // checked. Any failure leaves the at-rest file with the bytes it had.
-Result appendJournal(CCryptoInterface &crypto, const QString &key, const QString &journal, const QString &atRest,
-                     const QString &whole = {});
+Outcome appendJournal(CCryptoInterface &crypto, const QString &key, const QString &journal, const QString &atRest,
+                      const QString &whole = {});
 
 // Adds the bytes of `from` at the end of `to` and syncs them. On any failure
-// `to` is cut back to its old size: it keeps exactly the bytes it had.
+// `to` is cut back to its old size: it keeps exactly the bytes it had, and
+// errno says why.
 bool append(const QString &from, const QString &to);
 // Cuts the file to `size` bytes, synced: what came after is gone for good.
 bool cutTo(const QString &file, qint64 size);

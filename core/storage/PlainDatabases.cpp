@@ -13,8 +13,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cerrno>
-
 using Platform::DiskError;
 
 namespace {
@@ -105,12 +103,10 @@ PlainDatabases::Result PlainDatabases::PutAtRest(const QString &folder, CCryptoI
                 continue;
             }
         }
-        errno = 0;
-        const AtRestFile::Result put =
+        const AtRestFile::Outcome put =
             journal ? AtRestFile::appendJournal(crypto, key.key, file.working, file.atRest)
                     : AtRestFile::put(crypto, key.key, file.working, file.atRest, AtRestFile::Way::Replace);
-        const int error = errno;
-        switch (put) {
+        switch (put.result) {
         case AtRestFile::Result::Done:
             break;
         case AtRestFile::Result::Undeciphered:
@@ -120,7 +116,7 @@ PlainDatabases::Result PlainDatabases::PutAtRest(const QString &folder, CCryptoI
             keep(file, what, QStringLiteral("it was written while it was enciphered"));
             continue;
         case AtRestFile::Result::Failed:
-            keep(file, what, Refused(folder, error, QStringLiteral("it could not be enciphered")));
+            keep(file, what, Refused(folder, put.error, QStringLiteral("it could not be enciphered")));
             continue;
         }
         if (!QFile::remove(file.working)) {

@@ -14,6 +14,8 @@
 
 #include <cerrno>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString kLibrary = QStringLiteral(TALIRO_BINARY_DIR "/bin/libossaril.so");
@@ -35,6 +37,8 @@ QByteArray randomBytes(qsizetype size)
 enum class Damage { FlipHeader, FlipSalt, FlipMiddle, FlipLast, HeaderOnly, CutInChunk, CutAtChunk, DropLastByte,
                     TrailingByte, WrongKey, PlainFile, EmptyFile };
 
+enum class Operation { Encipher, Decipher, Check, Digest };
+
 enum class SegmentDamage { FlipInSecond, FlipSecondSalt, FlipFirstFinalChunk, CutSecondInChunk, CutSecondToHeader,
                            SecondLastByteMissing, SecondUnderOtherKey, TrailingByte, TrailingMagic, TrailingHeader };
 
@@ -52,6 +56,7 @@ QByteArray encipheredBytes(CCryptoInterface &crypto, const QString &folder, cons
 } // namespace
 
 Q_DECLARE_METATYPE(Damage)
+Q_DECLARE_METATYPE(Operation)
 Q_DECLARE_METATYPE(CCryptoInterface::Check)
 Q_DECLARE_METATYPE(SegmentDamage)
 
@@ -69,6 +74,8 @@ private slots:
     void appendedSegmentDamageFailsTheWhole();
     void missingSourceTouchesNothing();
     void unreadSourceIsNoFileThatDoesNotDecipher();
+    void failedReadOrWriteCarriesItsError_data();
+    void failedReadOrWriteCarriesItsError();
     void initFailures_data();
     void initFailures();
     void secondInitReplacesFirst();
@@ -110,7 +117,7 @@ void CipherTest::roundTripGivesOriginalBytes()
     if (!plain.isEmpty())
         QVERIFY(!sealed.contains(plain.left(4096)));
     // A check deciphers it into nothing.
-    QCOMPARE(crypto.CheckFile(sealedPath, kCipherKey), CCryptoInterface::Check::Deciphers);
+    QCOMPARE(crypto.CheckFile(sealedPath, kCipherKey).check, CCryptoInterface::Check::Deciphers);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList({QStringLiteral("plain"), QStringLiteral("sealed")}));
 
@@ -177,7 +184,7 @@ void CipherTest::decipherRefusesDamagedInput()
     }
     QVERIFY(WriteFileBytes(sealedPath, sealed));
 
-    QCOMPARE(crypto.CheckFile(sealedPath, key), check);
+    QCOMPARE(crypto.CheckFile(sealedPath, key).check, check);
     QVERIFY(!crypto.CipherFile(sealedPath, destination, key, CCryptoInterface::Decipher));
     QCOMPARE(ReadFileBytes(destination), kOldDestination);
     QVERIFY(!crypto.CipherFile(sealedPath, fresh, key, CCryptoInterface::Decipher));
@@ -215,7 +222,7 @@ void CipherTest::appendedSegmentsDecipherInOrder()
     const QString sealedPath = dir.filePath(QStringLiteral("sealed"));
     const QString backPath = dir.filePath(QStringLiteral("back"));
     QVERIFY(WriteFileBytes(sealedPath, sealed));
-    QCOMPARE(crypto.CheckFile(sealedPath, kCipherKey), CCryptoInterface::Check::Deciphers);
+    QCOMPARE(crypto.CheckFile(sealedPath, kCipherKey).check, CCryptoInterface::Check::Deciphers);
     QVERIFY(crypto.CipherFile(sealedPath, backPath, kCipherKey, CCryptoInterface::Decipher));
     QVERIFY(ReadFileBytes(backPath) == plain);
 }
@@ -290,14 +297,80 @@ void CipherTest::unreadSourceIsNoFileThatDoesNotDecipher()
     QVERIFY(QDir().mkpath(folder));
     CCryptoInterface crypto;
     QVERIFY(crypto.Init(kLibrary));
-    QCOMPARE(crypto.CheckFile(folder, kCipherKey), CCryptoInterface::Check::ReadFailed);
+    QCOMPARE(crypto.CheckFile(folder, kCipherKey).check, CCryptoInterface::Check::ReadFailed);
     for (const int mode : {CCryptoInterface::Encipher, CCryptoInterface::Decipher}) {
-        errno = 0;
-        QCOMPARE(crypto.Cipher(folder, dir.filePath(QStringLiteral("out")), kCipherKey, mode),
-                 CCryptoInterface::Result::ReadFailed);
-        QCOMPARE(errno, EISDIR);
+        const CCryptoInterface::Ciphered ciphered =
+            crypto.Cipher(folder, dir.filePath(QStringLiteral("out")), kCipherKey, mode);
+        QCOMPARE(ciphered.result, CCryptoInterface::Result::ReadFailed);
+        QCOMPARE(ciphered.error, EISDIR);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out"))));
     }
+}
+
+void CipherTest::failedReadOrWriteCarriesItsError_data()
+{
+    QTest::addColumn<Operation>("operation");
+    // What the source and the destination are: "sealed" an enciphered file,
+    // "plain" a plain one, "folder" a folder, "gone/out" a file in a folder
+    // that is not there, "plain/out" a file in what is a file.
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("encipher into a folder that is gone")
+        << Operation::Encipher << u"plain"_s << u"gone/out"_s << ENOENT;
+    QTest::newRow("decipher into a file's place of a folder")
+        << Operation::Decipher << u"sealed"_s << u"plain/out"_s << ENOTDIR;
+    QTest::newRow("decipher of a folder") << Operation::Decipher << u"folder"_s << u"out"_s << EISDIR;
+    QTest::newRow("check of a folder") << Operation::Check << u"folder"_s << QString() << EISDIR;
+    QTest::newRow("digest of a folder") << Operation::Digest << u"folder"_s << QString() << EISDIR;
+    QTest::newRow("check under another key") << Operation::Check << u"other key"_s << QString() << 0;
+}
+
+// The library's error of the read or the write that failed comes back with
+// its answer, whatever the calls made after it: it tells a full or failing
+// disk from a file that does not decipher.
+void CipherTest::failedReadOrWriteCarriesItsError()
+{
+    QFETCH(Operation, operation);
+    QFETCH(QString, source);
+    QFETCH(QString, destination);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    const QString plainPath = dir.filePath(u"plain"_s);
+    QVERIFY(WriteFileBytes(plainPath, "some plain text"));
+    QVERIFY(QDir().mkpath(dir.filePath(u"folder"_s)));
+    CCryptoInterface crypto;
+    QVERIFY(crypto.Init(kLibrary));
+    QVERIFY(crypto.CipherFile(plainPath, dir.filePath(u"sealed"_s), kCipherKey, CCryptoInterface::Encipher));
+    QVERIFY(crypto.CipherFile(plainPath, dir.filePath(u"other key"_s), u"another key"_s, CCryptoInterface::Encipher));
+
+    const QString from = dir.filePath(source);
+    switch (operation) {
+    case Operation::Encipher:
+    case Operation::Decipher: {
+        const int mode = operation == Operation::Encipher ? CCryptoInterface::Encipher : CCryptoInterface::Decipher;
+        const CCryptoInterface::Ciphered ciphered = crypto.Cipher(from, dir.filePath(destination), kCipherKey, mode);
+        QCOMPARE(ciphered.result, source == u"folder"_s ? CCryptoInterface::Result::ReadFailed
+                                                        : CCryptoInterface::Result::Failed);
+        QCOMPARE(ciphered.error, error);
+        break;
+    }
+    case Operation::Check: {
+        const CCryptoInterface::Checked checked = crypto.CheckFile(from, kCipherKey);
+        QCOMPARE(checked.check, error ? CCryptoInterface::Check::ReadFailed : CCryptoInterface::Check::Refused);
+        QCOMPARE(checked.error, error);
+        break;
+    }
+    case Operation::Digest: {
+        const CCryptoInterface::Digest digest = crypto.PlainDigest(from, kCipherKey);
+        QVERIFY(!digest.bytes);
+        QVERIFY(digest.readFailed);
+        QCOMPARE(digest.error, error);
+        break;
+    }
+    }
+    QCOMPARE(ReadFileBytes(plainPath), QByteArray("some plain text"));
 }
 
 void CipherTest::initFailures_data()

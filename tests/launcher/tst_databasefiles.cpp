@@ -45,11 +45,11 @@ public:
     QByteArray save;
     bool beforeRead = false;
 
-    Result Cipher(const QString &source, const QString &destination, const QString &key, int mode) override
+    Ciphered Cipher(const QString &source, const QString &destination, const QString &key, int mode) override
     {
         if (mode == Encipher && beforeRead && !save.isEmpty())
             write(source, std::exchange(save, {}));
-        const Result done = CCryptoInterface::Cipher(source, destination, key, mode);
+        const Ciphered done = CCryptoInterface::Cipher(source, destination, key, mode);
         if (mode == Encipher && !save.isEmpty())
             write(source, std::exchange(save, {}));
         return done;
@@ -60,9 +60,9 @@ public:
 class DecipherOnlyCipher : public CCryptoInterface
 {
 public:
-    Result Cipher(const QString &source, const QString &destination, const QString &key, int mode) override
+    Ciphered Cipher(const QString &source, const QString &destination, const QString &key, int mode) override
     {
-        return mode == Encipher ? Result::Failed : CCryptoInterface::Cipher(source, destination, key, mode);
+        return mode == Encipher ? Ciphered{} : CCryptoInterface::Cipher(source, destination, key, mode);
     }
 };
 
