@@ -1,5 +1,6 @@
 #include "app/shell/CBrowserApp.h"
 #include "app/shell/CBrowserApplication.h"
+#include "core/program/RunMark.h"
 #include "platform/DataFolder.h"
 #include "platform/HeapTrim.h"
 #include "platform/UrlPassword.h"
@@ -35,5 +36,8 @@ int main(int argc, char *argv[])
     // process's command line see no password.
     Platform::UrlPassword::hideInArguments(argc, argv);
     application.SetExceptionHandler([&app](std::exception_ptr error) { app.ProcessWndProcException(error); });
-    return app.Exec();
+    const int code = app.Exec();
+    // Ended by its own road: the next start has nothing to tell of this run.
+    RunMark::Clear();
+    return code;
 }

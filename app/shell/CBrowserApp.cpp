@@ -18,6 +18,7 @@
 #include "core/program/CRegistry.h"
 #include "core/program/ErrorLog.h"
 #include "core/program/LastRunReport.h"
+#include "core/program/RunMark.h"
 #include "core/program/LauncherLink.h"
 #include "core/program/LoadExternalInfo.h"
 #include "core/program/RegistryValues.h"
@@ -63,6 +64,10 @@ const QString kLanguageDamaged
 const QList<int> kLoadedLater{CDatabaseManager::History};
 const QList<int> kLoadedOnFirstUse{CDatabaseManager::Address};
 
+const QString kStoppedWithLauncher = QStringLiteral(
+    "The last run of Taliro Pro stopped together with its launcher, without closing in order: the computer lost its "
+    "power, or both programs were ended at once. What was saved before is kept; what changed shortly before it "
+    "stopped (typed addresses, the bars, the window's place, the open windows) may not have been saved.");
 const QString kDatabaseDamaged = QStringLiteral("Taliro Pro database is corrupted, Self repair will now initalize");
 
 bool hasSwitch(const QStringList &arguments, const QStringList &names)
@@ -158,9 +163,15 @@ bool CBrowserApp::InitInstance()
     InstallMessageBoxHandlers();
     SetOptionsSaveGate(&IsStartupInProgress);
     const QString lastRun = LastRunReport::Take();
-    if (!lastRun.isEmpty()) {
-        qCWarning(lcBrowserApp, "%s", qPrintable(lastRun));
-        m_notices.append(lastRun);
+    const bool markLeft = RunMark::WasLeft();
+    if (!RunMark::Set())
+        qCWarning(lcBrowserApp, "the data folder refused the mark of a running browser");
+    // A run the launcher saw end abnormally has told why; one that stopped
+    // with its launcher has only its mark.
+    const QString told = lastRun.isEmpty() && markLeft ? kStoppedWithLauncher : lastRun;
+    if (!told.isEmpty()) {
+        qCWarning(lcBrowserApp, "%s", qPrintable(told));
+        m_notices.append(told);
     }
 
     CRegistry::LoadPaths();

@@ -34,6 +34,7 @@ private slots:
     void startRightAfterClosingStartsAgain_data();
     void startRightAfterClosingStartsAgain();
     void killedBrowserIsNoticedAndReported();
+    void bothKilledAreToldAtTheNextStart();
     void endedLauncherLeavesEverythingAtRest_data();
     void endedLauncherLeavesEverythingAtRest();
     void closeOnARefusingDiskKeepsTheSavedStateAndTells_data();
@@ -289,6 +290,32 @@ void BrowserRunTest::killedBrowserIsNoticedAndReported()
     QVERIFY2(browserLog().contains(u"The last run of Taliro Pro ended abnormally"_s), qPrintable(browserLog()));
     QVERIFY(!QFileInfo::exists(data(u"lastrun.txt"_s)));
     closeBrowserAndLaunchers();
+    checkNothingLostOrLeftPlain();
+}
+
+// Both programs killed at once, as at a power cut: nobody is left to see
+// the end, and the next start tells it from the browser's mark, once; a
+// clean close leaves no mark to tell of.
+void BrowserRunTest::bothKilledAreToldAtTheNextStart()
+{
+    runOnceToRest();
+    QProcess *launcher = startLauncher();
+    QVERIFY2(waitForBuilds(2), qPrintable(browserLog()));
+    const QList<qint64> running = browsers();
+    QCOMPARE(running.size(), 1);
+    launcher->kill();
+    QCOMPARE(::kill(pid_t(running.first()), SIGKILL), 0);
+    QVERIFY(launcher->waitForFinished(15000));
+    QTRY_VERIFY_WITH_TIMEOUT(browsers().isEmpty(), 15000);
+    m_programs->forgetLaunchers();
+    QVERIFY(!QFileInfo::exists(data(u"lastrun.txt"_s)));
+
+    startLauncher();
+    QVERIFY2(waitForBuilds(3), qPrintable(browserLog()));
+    const QString told = u"The last run of Taliro Pro stopped together with its launcher"_s;
+    QVERIFY2(browserLog().count(told) == 1, qPrintable(browserLog()));
+    closeBrowserAndLaunchers();
+    QVERIFY(!QFileInfo::exists(data(u"running"_s)));
     checkNothingLostOrLeftPlain();
 }
 
