@@ -39,6 +39,9 @@ CRDialog::CRDialog(QWidget *parent)
     m_gripSize = QSize(extent, extent);
     m_grip = new QSizeGrip(this);
     m_grip->resize(m_gripSize);
+    // It has a corner to sit in once the dialog is laid out; shown before,
+    // it sat in the top left corner.
+    m_grip->hide();
 }
 
 CRDialog::~CRDialog()
@@ -145,7 +148,7 @@ void CRDialog::ShowSizeGrip(bool show)
     if (show == m_showGrip)
         return;
     m_showGrip = show;
-    m_grip->setVisible(show);
+    m_grip->setVisible(show && m_initialised);
 }
 
 void CRDialog::SetMinTrackSize(const QSize &size)

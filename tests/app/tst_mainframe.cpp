@@ -36,6 +36,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QMdiArea>
 #include <QPointer>
 #include <QRadioButton>
@@ -116,6 +117,7 @@ private slots:
     void startupLock();
     void startupQuestionIsNotUnderTheSplash();
     void pageButtonsAreOffBehindTheStartupQuestion();
+    void startupQuestionHasNoStrayGrip();
     void startWithoutAHomePageShowsAWindow_data();
     void startWithoutAHomePageShowsAWindow();
     void exitEndsInDestruction();
@@ -452,6 +454,30 @@ void MainFrameTest::pageButtonsAreOffBehindTheStartupQuestion()
     auto frame = BuiltFrame();
     QVERIFY(frame);
     QCOMPARE(enabledAtQuestion, QList<int>{});
+}
+
+// The start-up question is not resized: no size grip shows on it, the one
+// that sat in its top left corner among them.
+void MainFrameTest::startupQuestionHasNoStrayGrip()
+{
+    const QByteArray quiet = qgetenv("TALIRO_NO_STARTUP_PROMPT");
+    qunsetenv("TALIRO_NO_STARTUP_PROMPT");
+    const auto restore = qScopeGuard([quiet] { qputenv("TALIRO_NO_STARTUP_PROMPT", quiet); });
+    QVERIFY(AskAtStartWithAPreviousSession());
+
+    QStringList grips{QStringLiteral("not asked")};
+    WhenModal<CStartupPromptDlg>(this, [&grips](CStartupPromptDlg *prompt) {
+        grips.clear();
+        for (const QSizeGrip *grip : prompt->findChildren<QSizeGrip *>()) {
+            if (grip->isVisible())
+                grips << QVariant(grip->geometry()).toString();
+        }
+        prompt->Choice(GeneralOptions::NoOpen)->setChecked(true);
+        prompt->accept();
+    });
+    auto frame = BuiltFrame();
+    QVERIFY(frame);
+    QCOMPARE(grips, QStringList());
 }
 
 void MainFrameTest::startWithoutAHomePageShowsAWindow_data()
