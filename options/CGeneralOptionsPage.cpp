@@ -56,7 +56,7 @@ CGeneralOptionsPage::CGeneralOptionsPage(QWidget *parent)
     m_browseSession = tpl.add(IDC_BROWSE_SESSION, new QPushButton(GetLangString(Text::Browse)), QRect(222, 116, 45, 12));
     m_minimize = tpl.add(IDC_MINIMIZE, new QCheckBox(GetLangString(Text::UseFewResources)), QRect(13, 180, 250, 10));
     auto *defaultGroup = tpl.add(787, new QGroupBox(GetLangString(Text::DefaultBrowser)), QRect(7, 192, 266, 42));
-    ShowOptionsIcon(tpl.add(791, new QLabel, QRect(13, 200, 16, 16)), 2);
+    ShowOptionsIcon(tpl.add(791, new QLabel, QRect(13, 204, 20, 20)), 2);
     m_checkDefault = tpl.add(IDC_CHECK_DEFAULT, new QCheckBox(GetLangString(Text::CheckDefaultBrowser)), QRect(40, 202, 226, 10));
     m_setDefault = tpl.add(IDC_SET_DEFAULT, new QPushButton(GetLangString(Text::SetAsDefaultBrowser)), QRect(40, 214, 110, 14));
     auto *startupGroup = tpl.add(1330, new QGroupBox(GetLangString(Text::WhenComputerStarts)), QRect(7, 238, 266, 24));

@@ -27,6 +27,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -34,6 +35,8 @@
 #include <QScreen>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
@@ -84,6 +87,7 @@ private slots:
     void applyThenCancelKeepsApplied();
     void okWritesTheOptionsFile_data();
     void okWritesTheOptionsFile();
+    void groupPicturesLieInTheirFrames();
     void windowEditsAcceptTyping();
     void windowLimitShowsItsRange();
     void lockPagePasswords();
@@ -327,6 +331,41 @@ void OptionsSheetTest::okWritesTheOptionsFile()
     GetDatabase(CDatabaseManager::Gui)->RemoveAll();
     QVERIFY(LoadDatabase(CDatabaseManager::Gui));
     QVERIFY2(guiHolds(line), qPrintable(line));
+}
+
+// Each group's picture is drawn whole in its place, below the line of its
+// group's title, on every page as it shows: a place lower than its picture
+// had it drawn over that line.
+void OptionsSheetTest::groupPicturesLieInTheirFrames()
+{
+    CTalOptionsDlg sheet;
+    QVERIFY(sheet.OpenAtPage(CTalOptionsDlg::GeneralPage));
+    QStringList astray;
+    for (int index = 0; index < sheet.Pages()->count(); ++index) {
+        sheet.Pages()->setCurrentIndex(index);
+        QWidget *page = sheet.Pages()->widget(index);
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        for (const QGroupBox *group : page->findChildren<QGroupBox *>()) {
+            QStyleOptionGroupBox option;
+            option.initFrom(group);
+            option.text = group->title();
+            option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            const QRect title = group->style()
+                                    ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group)
+                                    .translated(group->pos());
+            for (const QLabel *label : page->findChildren<QLabel *>()) {
+                const QPixmap picture = label->pixmap();
+                const QRect place = label->geometry();
+                if (picture.isNull() || !group->geometry().contains(place.center()))
+                    continue;
+                const QRect drawn = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                                        picture.deviceIndependentSize().toSize(), place);
+                if (drawn.top() < place.top() || drawn.bottom() > place.bottom() || drawn.top() <= title.center().y())
+                    astray << u"%1: %2"_s.arg(sheet.Pages()->tabText(index), group->title());
+            }
+        }
+    }
+    QCOMPARE(astray, QStringList());
 }
 
 void OptionsSheetTest::windowEditsAcceptTyping()
