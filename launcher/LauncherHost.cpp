@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QLoggingCategory>
@@ -28,6 +29,20 @@ constexpr int BrowserReplyMs = 5000;
 // How much of the browser's error output is kept to tell why it ended.
 constexpr qsizetype ErrorTailBytes = 2048;
 constexpr int ErrorTailLines = 6;
+
+// The browser reads the address at its start, before it asks anything of
+// this launcher: one that fits the pipe is in it at once, a longer one is
+// waited for as the browser reads it, and what is left after the wait goes
+// from the event loop. A browser that ends unread takes it with it.
+void handAddressTo(QProcess &browser, const QString &url)
+{
+    browser.write(url.toUtf8());
+    browser.closeWriteChannel();
+    const QDeadlineTimer deadline(BrowserReplyMs);
+    bool writing = true;
+    while (writing && browser.bytesToWrite() > 0)
+        writing = browser.waitForBytesWritten(int(deadline.remainingTime()));
+}
 
 QString lastLines(const QByteArray &bytes)
 {
@@ -73,8 +88,6 @@ std::optional<LauncherHost::BrowserEnd> LauncherHost::takeBrowserEnd()
     if (m_endTold || !m_browser || m_browser->state() != QProcess::NotRunning)
         return std::nullopt;
     m_endTold = true;
-    // An address the browser never read goes with it.
-    RemoveStartUrlFile();
     BrowserEnd end;
     end.pid = m_browserPid;
     end.crashed = m_browser->exitStatus() == QProcess::CrashExit;
@@ -138,8 +151,6 @@ bool LauncherHost::startBrowser(const QStringList &switches, const QString &url)
         qCWarning(lcLauncherHost, "cannot start the browser %s", qPrintable(program));
         return false;
     }
-    if (!url.isEmpty() && !WriteStartUrlFile(url))
-        qCWarning(lcLauncherHost, "cannot write the start file: the browser starts without its address");
     auto browser = std::make_unique<QProcess>();
     browser->setProgram(file.absoluteFilePath());
     browser->setArguments(browserArguments(switches, !url.isEmpty()));
@@ -147,7 +158,10 @@ bool LauncherHost::startBrowser(const QStringList &switches, const QString &url)
     // Its error output passes through, and its end is kept to tell why a
     // browser ended at its start.
     browser->setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    browser->setStandardInputFile(QProcess::nullDevice());
+    // The address goes through a pipe: on the command line every user could
+    // read a password in it, and a file would keep it on the disk.
+    if (url.isEmpty())
+        browser->setStandardInputFile(QProcess::nullDevice());
     QObject::connect(browser.get(), &QProcess::readyReadStandardError, browser.get(),
                      [this] { passOnErrorOutput(); });
     QObject::connect(browser.get(), &QProcess::finished, browser.get(), [this] {
@@ -158,9 +172,10 @@ bool LauncherHost::startBrowser(const QStringList &switches, const QString &url)
     if (!browser->waitForStarted()) {
         qCWarning(lcLauncherHost, "cannot start the browser %s: %s", qPrintable(program),
                   qPrintable(browser->errorString()));
-        RemoveStartUrlFile();
         return false;
     }
+    if (!url.isEmpty())
+        handAddressTo(*browser, url);
     m_errorTail.clear();
     m_browserPid = browser->processId();
     m_startedMs = QDateTime::currentMSecsSinceEpoch();

@@ -49,8 +49,9 @@ public:
     // browser took it (a closing browser refuses).
     virtual bool sendToBrowser(int command, int argument);
     // Starts the browser as this launcher's child, so that its end is seen,
-    // with its switches. A URL goes into the start file, never onto the
-    // command line. Refused while the browser started before still runs.
+    // with its switches. A URL goes on its standard input, never onto the
+    // command line nor the disk. Refused while the browser started before
+    // still runs.
     virtual bool startBrowser(const QStringList &switches, const QString &url);
     // Asks the browser this launcher started to close as at the exit command
     // (SIGTERM); false when it started none that still runs.
@@ -80,8 +81,8 @@ public:
     // The browser program: the BrowserProgram setting when set, otherwise
     // "taliroweb" beside the launcher.
     static QString browserProgram();
-    // The arguments the browser gets: its switches, and the start-file
-    // switch when there is a URL.
+    // The arguments the browser gets: its switches, and the switch that
+    // has it read its URL from its standard input when there is one.
     static QStringList browserArguments(const QStringList &switches, bool hasUrl);
 
 private:

@@ -21,7 +21,6 @@
 #include "core/program/RunMark.h"
 #include "core/program/LauncherLink.h"
 #include "core/program/LoadExternalInfo.h"
-#include "core/program/RegistryValues.h"
 #include "core/security/CCryptoInterface.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/PlainDatabases.h"
@@ -35,6 +34,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Link.h"
 #include "platform/Messenger.h"
+#include "platform/StandardInput.h"
 #include "platform/TerminationSignal.h"
 #include "webview/CWebProfile.h"
 
@@ -175,9 +175,11 @@ bool CBrowserApp::InitInstance()
     }
 
     CRegistry::LoadPaths();
+    // Read before anything waits on the launcher, which may still be handing
+    // over a long address.
+    const QStringList arguments = StartArguments();
     // The launcher deciphers while the splash shows and the web engine starts.
     Databases().DecipherAhead(kLoadedLater, kLoadedOnFirstUse);
-    const QStringList arguments = StartArguments();
     CRegistry::GetCommandLine().ParseCommand(arguments);
     const bool tray = CRegistry::GetCommandLine().IsSet(CRegistry::LoadExternalInfo::Tray);
 
@@ -226,8 +228,9 @@ bool CBrowserApp::TakeInstance()
     return false;
 }
 
-// The launcher's start address comes in a private file, never on the
-// command line; it is read once and becomes the address argument.
+// The launcher's start address comes on the standard input, never on the
+// command line nor through a file; it is read once, its first line, and
+// becomes the address argument.
 QStringList CBrowserApp::StartArguments() const
 {
     QStringList arguments = m_arguments;
@@ -236,7 +239,8 @@ QStringList CBrowserApp::StartArguments() const
     if (at < 0 || (end >= 0 && end < at))
         return arguments;
     arguments.removeAt(at);
-    const QString url = ReadStartUrlFile();
+    const QString input = QString::fromUtf8(Platform::readStandardInput());
+    const QString url = input.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
     if (!url.isEmpty())
         arguments << QStringLiteral("--") << url;
     return arguments;

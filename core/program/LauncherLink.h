@@ -10,7 +10,8 @@
 inline const QString LauncherWindowTitle = QStringLiteral("TaliroPro{2EA57866-5C95-18F0-48CD-241A-5477-71DD5F2633C2}");
 inline const QString BrowserWindowTitle = QStringLiteral("TaliroPro{1A2C17F0-4D1D-6B0A-1F38-6C5B-5C26-3D6A2690A6E9}");
 
-// The browser's switch for "the address to open is in the start file".
+// The browser's switch for "the address to open comes on the standard
+// input", which the launcher writes and closes as the browser starts.
 inline const QString StartUrlSwitch = QStringLiteral("-starturl");
 
 // The commands the browser sends the launcher, and the arguments they take.

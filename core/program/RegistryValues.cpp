@@ -167,17 +167,7 @@ QString ReadTempUrlFileText()
     return readWholeUrlFile(kTempUrlFile);
 }
 
-bool WriteStartUrlFile(const QString &url)
-{
-    return writeUrlFile(kStartUrlFile, url);
-}
-
-QString ReadStartUrlFile()
-{
-    return readUrlFile(kStartUrlFile);
-}
-
-void RemoveStartUrlFile()
+void RemoveOldStartUrlFile()
 {
     QFile::remove(Platform::dataPath(kStartUrlFile));
 }

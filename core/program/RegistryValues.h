@@ -38,12 +38,10 @@ QString ReadTempUrlFile();
 // hand-over puts the browser's switches on the lines after the URL.
 QString ReadTempUrlFileText();
 
-// The address the launcher starts the browser with, in "start.url" (0600),
-// so that it never stands on the browser's command line, where every user
-// can read it. Read once, like the hand-over file.
-bool WriteStartUrlFile(const QString &url);
-QString ReadStartUrlFile();
-void RemoveStartUrlFile();
+// Earlier versions handed the browser its start address in "start.url",
+// which a browser killed before it read it left behind, a password in the
+// address with it: removed where it was left.
+void RemoveOldStartUrlFile();
 
 // The launcher passes its own path; for autostart its path followed by
 // " -tray" (AutostartCommand), or an empty text to switch autostart off.

@@ -19,11 +19,12 @@ RealPrograms::~RealPrograms()
     killAll();
 }
 
-bool RealPrograms::prepare(ErrorOutput errors, const QByteArray &browserVariables)
+bool RealPrograms::prepare(ErrorOutput errors, const QByteArray &browserVariables, AtStart atStart)
 {
     const QString wrapper = dataFile(u"browser.sh"_s);
     const QByteArray variables = browserVariables.isEmpty() ? QByteArray() : "env " + browserVariables + ' ';
-    const QByteArray script = "#!/bin/sh\necho $$ >> \"$0.pids\"\nexec " + variables + '"'
+    const QByteArray stop = atStart == AtStart::Stop ? "kill -STOP $$\n" : "";
+    const QByteArray script = "#!/bin/sh\necho $$ >> \"$0.pids\"\n" + stop + "exec " + variables + '"'
                               + QFile::encodeName(binary(u"taliroweb"_s)) + "\" \"$@\""
                               + (errors == ErrorOutput::ToLog ? " 2>>\"$0.log\"\n" : "\n");
     return WriteFileBytes(wrapper, script)
@@ -75,17 +76,20 @@ QList<qint64> RealPrograms::browserStarts() const
     return pids;
 }
 
+bool RealPrograms::runsOnThisHome(qint64 pid) const
+{
+    const QByteArray home = "TALIRO_HOME=" + QFile::encodeName(m_home.dataFolder());
+    return ReadFileBytes(u"/proc/%1/environ"_s.arg(pid)).split('\0').contains(home);
+}
+
 QList<qint64> RealPrograms::liveBrowsers() const
 {
     QList<qint64> found;
-    const QByteArray home = "TALIRO_HOME=" + QFile::encodeName(m_home.dataFolder());
     const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &name : entries) {
         bool number = false;
         const qint64 pid = name.toLongLong(&number);
-        if (!number || !QFile::symLinkTarget(u"/proc/%1/exe"_s.arg(pid)).endsWith(u"/taliroweb"_s))
-            continue;
-        if (ReadFileBytes(u"/proc/%1/environ"_s.arg(pid)).split('\0').contains(home))
+        if (number && QFile::symLinkTarget(u"/proc/%1/exe"_s.arg(pid)).endsWith(u"/taliroweb"_s) && runsOnThisHome(pid))
             found.append(pid);
     }
     return found;
@@ -100,6 +104,11 @@ void RealPrograms::killAll()
 {
     for (const qint64 pid : liveBrowsers())
         ::kill(pid_t(pid), SIGKILL);
+    // A wrapper stopped before it became the browser too.
+    for (const qint64 pid : browserStarts()) {
+        if (runsOnThisHome(pid))
+            ::kill(pid_t(pid), SIGKILL);
+    }
     for (const auto &launcher : m_launchers) {
         if (launcher->state() != QProcess::NotRunning) {
             launcher->kill();

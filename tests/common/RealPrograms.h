@@ -28,9 +28,15 @@ public:
     // on to the launcher, as it goes outside the tests.
     enum class ErrorOutput { ToLog, ToLauncher };
 
+    // Whether the wrapper goes on to become the browser at once, or stops
+    // (SIGSTOP) first, before the browser has read anything, until the test
+    // continues it.
+    enum class AtStart { Run, Stop };
+
     // Writes the wrapper and names it as the launcher's browser; variables
     // given ("NAME=value ...") are the browser's alone.
-    bool prepare(ErrorOutput errors = ErrorOutput::ToLog, const QByteArray &browserVariables = {});
+    bool prepare(ErrorOutput errors = ErrorOutput::ToLog, const QByteArray &browserVariables = {},
+                 AtStart atStart = AtStart::Run);
     // Variables the launchers started from now on get (the browser with them).
     void setEnvironment(const QProcessEnvironment &extra) { m_extra = extra; }
 
@@ -55,6 +61,8 @@ public:
     bool waitForBuilds(int count, int timeoutMs = 90000) const;
 
 private:
+    // The process was started on this test's data folder.
+    bool runsOnThisHome(qint64 pid) const;
     void killAll();
 
     TestHome m_home;

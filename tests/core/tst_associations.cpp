@@ -56,8 +56,6 @@ QString smallFilePath(const QString &file)
 // the launcher's path.
 bool writeSmallFile(const QString &file, const QString &text)
 {
-    if (file == u"start.url")
-        return WriteStartUrlFile(text);
     if (file == u"temp.url")
         return WriteTempUrlFile(text);
     if (file == u"desktop file")
@@ -152,7 +150,7 @@ void AssociationsTest::handOverFileIsReadOnce()
 void AssociationsTest::refusedWriteKeepsTheFile_data()
 {
     QTest::addColumn<QString>("file");
-    for (const char *file : {"start.url", "temp.url", "desktop file", "autostart entry"})
+    for (const char *file : {"temp.url", "desktop file", "autostart entry"})
         QTest::newRow(file) << QString::fromLatin1(file);
 }
 

@@ -12,6 +12,7 @@
 #include "tests/launcher/RefusingEnvironment.h"
 
 #include <QCryptographicHash>
+#include <QDirIterator>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -42,6 +43,8 @@ private slots:
     void browserLeftAloneTellsWhatStayedPlain();
     void browserLeftAlonePutsItsVisitAtRest();
     void passwordStaysOffCommandLines();
+    void passwordNeverRestsOnTheDisk_data();
+    void passwordNeverRestsOnTheDisk();
     void ftpLoginOutlivesAKilledBrowser();
     void relativeDataFolderIsTheSameForBoth();
     void startThatCannotGoOnEndsBoth_data();
@@ -73,6 +76,12 @@ private:
     QStringList plainDatabases() const;
     // The text of a database's enciphered file; empty when it does not decipher.
     QString atRestText(int type) const;
+    // Neither the launcher's nor the browser's command line holds the
+    // password of the address the launcher was started with.
+    void checkPasswordOffCommandLines(qint64 launcher, qint64 browser) const;
+    // No file of the test's home, the data folder with all below it, holds
+    // that password.
+    void checkNoFileHoldsThePassword() const;
 
     std::unique_ptr<RealPrograms> m_programs;
 };
@@ -96,6 +105,29 @@ QByteArray readProcFile(qint64 pid, const char *name)
 QString utf16Text(const QByteArray &bytes)
 {
     return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
+}
+
+const QString kPassword = u"s3cretpw"_s;
+
+// The server's page, at an address with a login and its password.
+QUrl ServeLoginPage(LocalHttpServer &server)
+{
+    server.setResponse("/", 200, "<html><title>login page</title></html>");
+    if (!server.start())
+        return {};
+    QUrl address = server.url(u"/"_s);
+    address.setUserName(u"ann"_s);
+    address.setPassword(kPassword);
+    return address;
+}
+
+// The process's state letter (R, S, T stopped, Z ended and not reaped...);
+// 0 when it is gone.
+char processState(qint64 pid)
+{
+    const QByteArray stat = readProcFile(pid, "stat");
+    const qsizetype end = stat.lastIndexOf(')');
+    return end < 0 || end + 2 >= stat.size() ? 0 : stat.at(end + 2);
 }
 
 } // namespace
@@ -191,6 +223,34 @@ QString BrowserRunTest::atRestText(int type) const
                              CCryptoInterface::Decipher))
         return {};
     return utf16Text(ReadFileBytes(plain));
+}
+
+void BrowserRunTest::checkPasswordOffCommandLines(qint64 launcher, qint64 browser) const
+{
+    const QByteArray launcherLine = readProcFile(launcher, "cmdline");
+    const QByteArray browserLine = readProcFile(browser, "cmdline");
+    QVERIFY(launcherLine.contains("ann:"));
+    QVERIFY2(!launcherLine.contains(kPassword.toUtf8()), launcherLine.constData());
+    QVERIFY(!browserLine.isEmpty());
+    QVERIFY2(!browserLine.contains(kPassword.toUtf8()), browserLine.constData());
+}
+
+// In the encodings the programs write text in: UTF-8, and UTF-16 as the
+// databases and the error log hold it.
+void BrowserRunTest::checkNoFileHoldsThePassword() const
+{
+    const QByteArray utf8 = kPassword.toUtf8();
+    const QByteArray utf16(reinterpret_cast<const char *>(kPassword.utf16()), kPassword.size() * 2);
+    const QDir home(m_programs->home().path());
+    QStringList holding;
+    QDirIterator files(home.path(), QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QByteArray bytes = ReadFileBytes(path);
+        if (bytes.contains(utf8) || bytes.contains(utf16))
+            holding << home.relativeFilePath(path);
+    }
+    QVERIFY2(holding.isEmpty(), qPrintable(u"the password stands in "_s + holding.join(u", "_s)));
 }
 
 void BrowserRunTest::launchersStartedAtOnceRunOneBrowser()
@@ -520,28 +580,67 @@ void BrowserRunTest::browserLeftAlonePutsItsVisitAtRest()
 void BrowserRunTest::passwordStaysOffCommandLines()
 {
     LocalHttpServer server;
-    QVERIFY(server.start());
-    server.setResponse("/", 200, "<html><title>login page</title></html>");
-    QUrl address = server.url(u"/"_s);
-    address.setUserName(u"ann"_s);
-    address.setPassword(u"s3cretpw"_s);
+    const QUrl address = ServeLoginPage(server);
+    QVERIFY(address.isValid());
     QProcess *launcher = startLauncher({address.toString()});
     QVERIFY2(waitForBuilds(1), qPrintable(browserLog()));
     const QList<qint64> running = browsers();
     QCOMPARE(running.size(), 1);
 
-    const QByteArray launcherLine = readProcFile(launcher->processId(), "cmdline");
-    const QByteArray browserLine = readProcFile(running.first(), "cmdline");
-    QVERIFY(launcherLine.contains("ann:"));
-    QVERIFY2(!launcherLine.contains("s3cretpw"), launcherLine.constData());
-    QVERIFY(!browserLine.isEmpty());
-    QVERIFY2(!browserLine.contains("s3cretpw"), browserLine.constData());
-    // The browser took its address from the start file, which is gone.
+    checkPasswordOffCommandLines(launcher->processId(), running.first());
+    if (QTest::currentTestFailed())
+        return;
+    // The browser took its address from the launcher, and no file holds it.
     QTRY_VERIFY_WITH_TIMEOUT(!server.requestsFor("/").isEmpty(), 30000);
-    QVERIFY(!QFileInfo::exists(data(u"start.url"_s)));
+    checkNoFileHoldsThePassword();
 
     closeBrowserAndLaunchers();
     checkNothingLostOrLeftPlain();
+}
+
+void BrowserRunTest::passwordNeverRestsOnTheDisk_data()
+{
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("both killed before the browser reads its address") << false;
+    QTest::newRow("both killed once the browser has opened it") << true;
+}
+
+// An address with a password, given to the first start: at no moment does a
+// file hold the password, not even once both programs were killed (a power
+// cut, kill -9) before the browser read it, when nobody is left to remove
+// what was written for it. The browser stops as it starts, before it reads
+// anything.
+void BrowserRunTest::passwordNeverRestsOnTheDisk()
+{
+    QFETCH(bool, opened);
+    LocalHttpServer server;
+    const QUrl address = ServeLoginPage(server);
+    QVERIFY(address.isValid());
+    QVERIFY(m_programs->prepare(RealPrograms::ErrorOutput::ToLog, {}, RealPrograms::AtStart::Stop));
+    QProcess *launcher = startLauncher({address.toString()});
+    QTRY_VERIFY_WITH_TIMEOUT(m_programs->browserStarts().size() == 1
+                                 && processState(m_programs->browserStarts().first()) == 'T',
+                             30000);
+    const qint64 browser = m_programs->browserStarts().first();
+    checkPasswordOffCommandLines(launcher->processId(), browser);
+    if (QTest::currentTestFailed())
+        return;
+    checkNoFileHoldsThePassword();
+
+    if (opened) {
+        QCOMPARE(::kill(pid_t(browser), SIGCONT), 0);
+        QVERIFY2(waitForBuilds(1), qPrintable(browserLog()));
+        QTRY_VERIFY_WITH_TIMEOUT(!server.requestsFor("/").isEmpty(), 30000);
+        checkPasswordOffCommandLines(launcher->processId(), browser);
+        if (QTest::currentTestFailed())
+            return;
+        checkNoFileHoldsThePassword();
+    }
+    launcher->kill();
+    QCOMPARE(::kill(pid_t(browser), SIGKILL), 0);
+    QVERIFY(launcher->waitForFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(processState(browser) == 0 || processState(browser) == 'Z', 30000);
+    checkNoFileHoldsThePassword();
 }
 
 // The password of an FTP login the server took is kept, enciphered, as

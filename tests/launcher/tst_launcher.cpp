@@ -40,6 +40,7 @@ private slots:
     void startsTheBrowserWithoutADisplay();
     void browserStartsBeforeTheLauncherEndsItsSetUp();
     void dataFolderIsClosedToOthers();
+    void oldStartFileIsRemoved();
     void runsWithoutTheTransferLibrary();
     void encipherBehindTheExitIsDone();
     void startHandedToAnEndingLauncherIsNotLost();
@@ -74,10 +75,9 @@ void LauncherTest::init()
     const QString script = m_home->path() + u"/fakebrowser"_s;
     QFile file(script);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    // The start address is read from the start file, as the browser does.
+    // The start address is read from the standard input, as the browser does.
     file.write("#!/bin/sh\n{ printf 'start'; for a in \"$@\"; do if [ \"$a\" = -starturl ]; then "
-               "printf ' url=%s' \"$(cat \"$TALIRO_HOME/start.url\")\"; rm -f \"$TALIRO_HOME/start.url\"; "
-               "else printf ' %s' \"$a\"; fi; done; echo; } >> \"$0.log\"\n");
+               "printf ' url=%s' \"$(cat)\"; else printf ' %s' \"$a\"; fi; done; echo; } >> \"$0.log\"\n");
     file.close();
     QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     LauncherSettings::setBrowserProgram(script);
@@ -302,6 +302,25 @@ void LauncherTest::dataFolderIsClosedToOthers()
     QTRY_COMPARE(QFile::permissions(file) & others, QFile::Permissions());
     QTRY_COMPARE(QFile::permissions(folder) & others, QFile::Permissions());
     QCOMPARE(QFile::permissions(file) & (QFile::ReadOwner | QFile::WriteOwner), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(send(CLauncherDlg::PresenceTest), 1);
+    browserEnds(launcher);
+}
+
+// The start file of an earlier version, left by a browser killed before it
+// read it, may hold a password: a launcher's start removes it.
+void LauncherTest::oldStartFileIsRemoved()
+{
+    browserEnds(*m_first);
+    if (QTest::currentTestFailed())
+        return;
+    const QString old = writePlain(u"start.url"_s, "ftp://ann:s3cretpw@example.com/");
+    QVERIFY(!old.isEmpty());
+    QProcess launcher;
+    launcher.setProcessChannelMode(QProcess::ForwardedChannels);
+    launcher.start(this->launcher(), {});
+    QVERIFY(launcher.waitForStarted());
+    QTRY_COMPARE(browserStarts(), (QStringList{u"start -tray"_s, u"start"_s}));
+    QVERIFY(!QFileInfo::exists(old));
     QCOMPARE(send(CLauncherDlg::PresenceTest), 1);
     browserEnds(launcher);
 }
