@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <functional>
 #include <sys/types.h>
 
 using namespace Qt::StringLiterals;
@@ -71,6 +72,10 @@ private:
     // only one, has shown the visited page (for the visits-th time) and its
     // visit has reached the history.
     void waitForVisit(const LocalHttpServer &server, int visits = 1);
+    // A start visits the page, and its launcher is killed; once it is gone
+    // and `meanwhile` is done (true), its browser is asked to end (SIGTERM)
+    // and has ended alone.
+    void visitThenLeaveBrowserAlone(const LocalHttpServer &server, const std::function<bool()> &meanwhile = {});
     void checkNothingLostOrLeftPlain();
     QHash<QString, QByteArray> atRestDigests() const;
     QStringList plainDatabases() const;
@@ -161,6 +166,21 @@ void BrowserRunTest::waitForVisit(const LocalHttpServer &server, int visits)
     // The visit reaches the history once the page has loaded.
     QTest::qWait(1000);
     QCOMPARE(browsers().size(), 1);
+}
+
+void BrowserRunTest::visitThenLeaveBrowserAlone(const LocalHttpServer &server, const std::function<bool()> &meanwhile)
+{
+    QProcess *launcher = startLauncher({server.url(u"/visited"_s).toString()});
+    waitForVisit(server);
+    if (QTest::currentTestFailed())
+        return;
+    const QList<qint64> running = browsers();
+    launcher->kill();
+    QVERIFY(launcher->waitForFinished());
+    if (meanwhile)
+        QVERIFY(meanwhile());
+    QCOMPARE(::kill(pid_t(running.first()), SIGTERM), 0);
+    QTRY_VERIFY2_WITH_TIMEOUT(browsers().isEmpty(), qPrintable(browserLog()), 60000);
 }
 
 void BrowserRunTest::closeBrowserAndLaunchers()
@@ -503,16 +523,9 @@ void BrowserRunTest::browserLeftAloneTellsWhatStayedPlain()
 
     const QString full = m_programs->home().path() + u"/disk-full"_s;
     m_programs->setEnvironment(RefusingEnvironment({u"/.ossaril-"_s, u"ENOSPC"_s, 1, full}, QProcessEnvironment()));
-    QProcess *launcher = startLauncher({visited});
-    waitForVisit(server);
+    visitThenLeaveBrowserAlone(server, [&full] { return WriteFileBytes(full, "full"); });
     if (QTest::currentTestFailed())
         return;
-    const QList<qint64> running = browsers();
-    launcher->kill();
-    QVERIFY(launcher->waitForFinished());
-    QVERIFY(WriteFileBytes(full, "full"));
-    QCOMPARE(::kill(pid_t(running.first()), SIGTERM), 0);
-    QTRY_VERIFY2_WITH_TIMEOUT(browsers().isEmpty(), qPrintable(browserLog()), 60000);
     QVERIFY(!plainDatabases().isEmpty());
 
     QVERIFY(QFile::remove(full));
@@ -547,15 +560,9 @@ void BrowserRunTest::browserLeftAlonePutsItsVisitAtRest()
         return;
     const QByteArray restedHistory = ReadFileBytes(data(CDatabaseManager::GetName(CDatabaseManager::History)));
 
-    QProcess *launcher = startLauncher({visited});
-    waitForVisit(server);
+    visitThenLeaveBrowserAlone(server);
     if (QTest::currentTestFailed())
         return;
-    const QList<qint64> running = browsers();
-    launcher->kill();
-    QVERIFY(launcher->waitForFinished());
-    QCOMPARE(::kill(pid_t(running.first()), SIGTERM), 0);
-    QTRY_VERIFY2_WITH_TIMEOUT(browsers().isEmpty(), qPrintable(browserLog()), 60000);
     checkNothingLostOrLeftPlain();
     QVERIFY(!QFileInfo::exists(data(u"lastrun.txt"_s)));
     // Added after the document, not written over it.
