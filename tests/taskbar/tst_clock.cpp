@@ -59,6 +59,8 @@ private slots:
 private:
     static CClockOption &Options() { return GetClockOptions(); }
     std::unique_ptr<CTaskBarClock> MakePane();
+    // The pane on a bar of the test's own, on screen, showing the seconds.
+    static void ShowSeconds(QWidget &bar, CTaskBarClock &pane);
 
     QWidget m_bar;
     std::unique_ptr<MessageRecorder> m_taskPanel;
@@ -92,6 +94,15 @@ std::unique_ptr<CTaskBarClock> ClockTest::MakePane()
     if (!QTest::qWaitForWindowExposed(&m_bar))
         return nullptr;
     return pane;
+}
+
+void ClockTest::ShowSeconds(QWidget &bar, CTaskBarClock &pane)
+{
+    Options().SetFormat(u"%S"_s);
+    QVERIFY(pane.Create(&bar));
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QTRY_VERIFY(!pane.LastText().isEmpty());
 }
 
 void ClockTest::paneShowsTheThreadsText()
@@ -196,13 +207,11 @@ void ClockTest::paneThatGoesStopsItsThread()
 // it, and the main window above, are not laid out again for it.
 void ClockTest::secondsLayNothingOut()
 {
-    Options().SetFormat(u"%S"_s);
     QWidget bar;
     CTaskBarClock pane;
-    QVERIFY(pane.Create(&bar));
-    bar.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&bar));
-    QTRY_VERIFY(!pane.LastText().isEmpty());
+    ShowSeconds(bar, pane);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(pane.Button()->geometry(), pane.rect());
     QCoreApplication::processEvents();
 
@@ -332,13 +341,11 @@ void ClockTest::unseenPaneDrawsAndMeasuresNothing_data()
 void ClockTest::unseenPaneDrawsAndMeasuresNothing()
 {
     QFETCH(QString, how);
-    Options().SetFormat(u"%S"_s);
     QWidget bar;
     CTaskBarClock pane;
-    QVERIFY(pane.Create(&bar));
-    bar.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&bar));
-    QTRY_VERIFY(!pane.LastText().isEmpty());
+    ShowSeconds(bar, pane);
+    if (QTest::currentTestFailed())
+        return;
     const int width = pane.width();
     const auto see = [&](bool on) {
         if (how == u"band"_s)
