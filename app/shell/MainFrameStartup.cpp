@@ -65,6 +65,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QLayout>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -178,6 +179,7 @@ int MainFrameStartup::Build(CLogoDlg *splash)
 
     if (!CreateLaterParts(splash))
         return FailBuild();
+    PlaceFirstWindowsAgain();
     CreateLockController();
     CreateLink(splash);
     Finish(splash);
@@ -287,6 +289,21 @@ void MainFrameStartup::WaitForFirstPage()
     }, Qt::SingleShotConnection);
     limit.start(s_firstPageWaitMs);
     loop.exec();
+}
+
+// The first pages' windows were laid out before the later parts (the side
+// bar, a transfer panel the last run left shown) took their room: each is
+// laid out again against the desktop those leave, as one made now would be,
+// so its bottom is not left under a panel.
+void MainFrameStartup::PlaceFirstWindowsAgain()
+{
+    if (QLayout *layout = m_frame.layout())
+        layout->activate();
+    for (const CWebManager::WebFrame &entry : CWebManager::Instance().GetFramesSnapshot()) {
+        const auto *window = qobject_cast<const CTalFrame *>(entry.GetWindow());
+        if (window && window->GetState() == CTalFrame::StateNormal)
+            Platform::Messenger::sendMessage(entry.GetFrameHwnd(), Message::Placement, 1, 0);
+    }
 }
 
 // The page of the web window in front, when it shows a web page.

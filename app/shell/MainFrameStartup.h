@@ -51,6 +51,7 @@ private:
     void WaitForFirstPage();
     static QWebEnginePage *FirstPage();
     bool CreateLaterParts(CLogoDlg *splash);
+    void PlaceFirstWindowsAgain();
     void InstallTransferPanel(CLogoDlg *splash);
     void CreateLockController();
     void CreateLink(CLogoDlg *splash);

@@ -25,6 +25,7 @@
 #include "panels/CSessionFile.h"
 #include "panels/CStartupPromptDlg.h"
 #include "panels/CTalPanel.h"
+#include "transfer/CFileTransferPanel.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
@@ -120,6 +121,7 @@ private slots:
     void startupQuestionHasNoStrayGrip();
     void startWithoutAHomePageShowsAWindow_data();
     void startWithoutAHomePageShowsAWindow();
+    void firstWindowFitsBesideATransferPanelLeftShown();
     void exitEndsInDestruction();
     void autoExitEndsOnTheTickAfterTheCount();
     void autoExitCount_data();
@@ -522,6 +524,35 @@ void MainFrameTest::startWithoutAHomePageShowsAWindow()
     QTRY_VERIFY(frame->GetToolbarPanel()->IsCommandEnabled(Command::HomeButton));
     QVERIFY(CloseCleanly(std::move(frame)));
     QCOMPARE(CWebManager::Instance().GetFrameCount(), 0);
+}
+
+// The start's first window is laid out once the transfer panel the last
+// run left shown has taken its room: its bottom, with its status bar, is in
+// sight, not under the panel.
+void MainFrameTest::firstWindowFitsBesideATransferPanelLeftShown()
+{
+    {
+        auto frame = BuiltFrame();
+        QVERIFY(frame);
+        QVERIFY(frame->OnCommand(Command::FileTransfers));
+        QTRY_VERIFY(frame->GetFileTransferPanel()->isVisible());
+        QVERIFY(CloseCleanly(std::move(frame)));
+    }
+    SetAppExiting(false);
+    QVERIFY(Databases().InitDatabases());
+    GetGeneralOptions().SetStartupOption(GeneralOptions::OpenHome);
+
+    auto frame = BuiltFrame();
+    QVERIFY(frame);
+    const QList<CFileTransferPanel *> panels = frame->findChildren<CFileTransferPanel *>();
+    QCOMPARE(panels.size(), 1);
+    QTRY_VERIFY(panels.first()->isVisible());
+    QTRY_COMPARE(frame->findChildren<CWebFrame *>().size(), 1);
+    const CWebFrame *window = frame->findChildren<CWebFrame *>().first();
+    const QWidget *desktop = frame->GetMdiClient()->viewport();
+    QTRY_VERIFY2(desktop->rect().contains(window->geometry()),
+                 qPrintable(QStringLiteral("bottom %1 below %2").arg(window->geometry().bottom()).arg(desktop->height())));
+    QVERIFY(CloseCleanly(std::move(frame)));
 }
 
 void MainFrameTest::exitEndsInDestruction()
