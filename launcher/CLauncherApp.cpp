@@ -222,7 +222,7 @@ int CLauncherApp::run(const QStringList &commandLine)
     QObject::connect(&termination, &Platform::TerminationSignal::received, &dialog, &CLauncherDlg::requestEnd);
     // Only the launcher that holds the title tidies, before any browser asks for the databases.
     databases.RemoveLeftovers();
-    RemoveOldStartUrlFile();
+    RemoveLeftHandOverFiles();
     // The browser takes a while to come up and asks nothing before then; the
     // rest of this set-up runs meanwhile, and its commands wait in the link
     // until it is done.

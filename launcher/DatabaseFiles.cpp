@@ -80,7 +80,7 @@ bool readsWhole(const QString &file)
 
 QString EncipherRefusedWords(DiskError::Kind kind, const QString &folder, const QString &what)
 {
-    return QStringLiteral("When Taliro Pro last saved, %1, so %2 could not be enciphered. Nothing was lost: what that "
+    return QStringLiteral("When Taliro Pro last saved, %2 could not be enciphered: %1. Nothing was lost: what that "
                           "session saved was kept and is in use again. %3 to keep it so; details are in errorlog.txt.")
         .arg(DiskError::describe(kind, folder), what, DiskError::remedy(kind));
 }

@@ -167,8 +167,9 @@ QString ReadTempUrlFileText()
     return readWholeUrlFile(kTempUrlFile);
 }
 
-void RemoveOldStartUrlFile()
+void RemoveLeftHandOverFiles()
 {
+    QFile::remove(Platform::dataPath(kTempUrlFile));
     QFile::remove(Platform::dataPath(kStartUrlFile));
 }
 

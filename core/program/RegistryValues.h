@@ -38,10 +38,12 @@ QString ReadTempUrlFile();
 // hand-over puts the browser's switches on the lines after the URL.
 QString ReadTempUrlFileText();
 
-// Earlier versions handed the browser its start address in "start.url",
-// which a browser killed before it read it left behind, a password in the
-// address with it: removed where it was left.
-void RemoveOldStartUrlFile();
+// A hand-over file that nobody read: "temp.url" left by a second start whose
+// programs were killed before the hand-over was read, or "start.url", which
+// earlier versions wrote for the browser's start. Either may hold a password
+// in its address. Only the launcher that has just taken the link calls it, when
+// no hand-over can be under way.
+void RemoveLeftHandOverFiles();
 
 // The launcher passes its own path; for autostart its path followed by
 // " -tray" (AutostartCommand), or an empty text to switch autostart off.

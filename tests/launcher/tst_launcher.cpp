@@ -40,7 +40,8 @@ private slots:
     void startsTheBrowserWithoutADisplay();
     void browserStartsBeforeTheLauncherEndsItsSetUp();
     void dataFolderIsClosedToOthers();
-    void oldStartFileIsRemoved();
+    void leftHandOverFileIsRemoved_data();
+    void leftHandOverFileIsRemoved();
     void runsWithoutTheTransferLibrary();
     void encipherBehindTheExitIsDone();
     void startHandedToAnEndingLauncherIsNotLost();
@@ -308,12 +309,20 @@ void LauncherTest::dataFolderIsClosedToOthers()
 
 // The start file of an earlier version, left by a browser killed before it
 // read it, may hold a password: a launcher's start removes it.
-void LauncherTest::oldStartFileIsRemoved()
+void LauncherTest::leftHandOverFileIsRemoved_data()
 {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("a second start's, killed before it was read") << u"temp.url"_s;
+    QTest::newRow("an earlier version's start address") << u"start.url"_s;
+}
+
+void LauncherTest::leftHandOverFileIsRemoved()
+{
+    QFETCH(QString, file);
     browserEnds(*m_first);
     if (QTest::currentTestFailed())
         return;
-    const QString old = writePlain(u"start.url"_s, "ftp://ann:s3cretpw@example.com/");
+    const QString old = writePlain(file, "ftp://ann:s3cretpw@example.com/");
     QVERIFY(!old.isEmpty());
     QProcess launcher;
     launcher.setProcessChannelMode(QProcess::ForwardedChannels);
