@@ -13,7 +13,7 @@
 #include "core/storage/CDatabaseManager.h"
 #include "core/stores/feeds/CRSSObject.h"
 #include "core/stores/feeds/FeedText.h"
-#include "core/windows/MainFrameState.h"
+#include "core/program/ProgramEnd.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -86,11 +86,12 @@ Result HandOver(QApplication &app, int items)
     panel.Subscriptions().Add(refresh);
     // The panel's own fetch (of a closed port) ends without an answer while
     // the program is said to be closing: the bench hands it the feed.
-    SetAppExiting(true);
+    ProgramEnd::Ask(ProgramEnd::Asker::Program);
+    ProgramEnd::BeginTearDown();
     panel.Activate();
     QThread::msleep(200);
     app.processEvents();
-    SetAppExiting(false);
+    ProgramEnd::Reset();
 
     Result result;
     QElapsedTimer timer;

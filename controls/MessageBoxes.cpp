@@ -7,6 +7,7 @@
 #include "core/messages/PostErrorMsg.h"
 #include "core/messages/RecordPost.h"
 #include "core/program/ErrorLog.h"
+#include "core/program/ProgramEnd.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/text/TextIds.h"
 #include "core/windows/MainFrameState.h"

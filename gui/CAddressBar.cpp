@@ -18,6 +18,7 @@
 #include "core/net/AddressRecord.h"
 #include "core/net/CTalSession.h"
 #include "core/program/CRegistry.h"
+#include "core/program/ProgramEnd.h"
 #include "core/records/ListEx.h"
 #include "core/records/ObjectEx.h"
 #include "core/storage/CDatabaseManager.h"

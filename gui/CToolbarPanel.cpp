@@ -6,6 +6,7 @@
 #include "core/messages/PostErrorMsg.h"
 #include "core/messages/RecordPost.h"
 #include "core/options/HistoryOptions.h"
+#include "core/program/ProgramEnd.h"
 #include "core/records/CFileProperties.h"
 #include "core/records/TalUrl.h"
 #include "core/storage/CDatabaseManager.h"

@@ -9,6 +9,7 @@
 #include "core/options/OptionsSaveGate.h"
 #include "core/program/CRegistry.h"
 #include "core/program/LauncherLink.h"
+#include "core/program/ProgramEnd.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/text/TextIds.h"
 #include "core/windows/MainFrameState.h"

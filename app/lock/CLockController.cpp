@@ -9,6 +9,7 @@
 #include "core/messages/MainFrameMessages.h"
 #include "core/options/BrowserLockOptions.h"
 #include "core/options/PopupControlOptions.h"
+#include "core/program/ProgramEnd.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/text/TextIds.h"
 #include "core/windows/MainFrameState.h"
@@ -96,7 +97,7 @@ void CLockController::BringUp(QWidget *window)
 bool CLockController::LockApp(bool fromTray)
 {
     Q_UNUSED(fromTray) // the state keeps one icon either way
-    if (m_state.IsLocked() || m_ending)
+    if (m_state.IsLocked() || ProgramEnd::IsEnding())
         return false;
     CLockAppDlg *dialog = LockDialog();
     if (dialog->isVisible()) {
@@ -127,7 +128,7 @@ bool CLockController::LockApp(bool fromTray)
 
 bool CLockController::UnlockApp(bool stayHidden)
 {
-    if (m_unlocking || m_ending || !m_state.IsLocked())
+    if (m_unlocking || ProgramEnd::IsEnding() || !m_state.IsLocked())
         return false;
     CUnLockAppDlg *dialog = UnlockDialog();
     if (dialog->isVisible()) {
@@ -158,7 +159,6 @@ void CLockController::PromptWhileLocked()
 
 void CLockController::EndPrompts()
 {
-    m_ending = true;
     const QList<CRDialog *> boxes{m_lockDialog.data(), m_unlockDialog.data()};
     for (CRDialog *dialog : boxes) {
         if (dialog && dialog->isVisible())

@@ -47,8 +47,9 @@ public:
     bool UnlockApp(bool stayHidden);
     void HideToTray();
     void RestoreFromTray();
-    // The program ends: the open lock or unlock box closes and none opens
-    // again, so nothing waits for a password nobody will type.
+    // The program ends: the open lock or unlock box closes; none opens
+    // again once the end is asked (ProgramEnd), so nothing waits for a
+    // password nobody will type.
     void EndPrompts();
 
     // The frame's tray and lock messages (2109-2120, 2142); 0 for others.
@@ -99,7 +100,6 @@ private:
     bool m_usesAccessPassword = false;
     bool m_popupsBlocked = false;
     bool m_unlocking = false;
-    bool m_ending = false;
     QPointer<CLockAppDlg> m_lockDialog;
     QPointer<CUnLockAppDlg> m_unlockDialog;
     QPointer<QMenu> m_menu;

@@ -10,6 +10,7 @@
 #include "core/messages/BarMessages.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/program/LauncherLink.h"
+#include "core/program/ProgramEnd.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/storage/CTalFile.h"
 #include "core/threads/CTalGC.h"
@@ -280,7 +281,7 @@ void CMainFrame::OnMainTimer()
         ++m_trimTicks;
     }
     if (m_autoExit.Tick())
-        CloseOrHide(true, false, true);
+        EndProgram(ProgramEnd::Asker::Timer);
 }
 
 void CMainFrame::StartMainTimer()
@@ -523,9 +524,14 @@ void CMainFrame::OnClose()
     m_closing.OnClose();
 }
 
-void CMainFrame::CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindows)
+void CMainFrame::EndProgram(ProgramEnd::Asker who)
 {
-    m_closing.CloseOrHide(exit, skipPlacementSave, closeWindows);
+    m_closing.EndProgram(who);
+}
+
+void CMainFrame::EndProgramFromTray()
+{
+    m_closing.EndProgram(ProgramEnd::Asker::Person, MainFrameClosing::From::Tray);
 }
 
 bool CMainFrame::MayEndTransfers()

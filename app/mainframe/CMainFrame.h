@@ -79,14 +79,15 @@ public:
     // true saves the current placement; false restores the stored one.
     void SyncPlacement(bool save);
     void RestorePlacement(bool show);
-    // The closing routine: hide (and with exit end the program).
-    void CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindows) override;
+    // The end of the program, asked by who (MainFrameClosing::EndProgram).
+    void EndProgram(ProgramEnd::Asker who) override;
+    // The person ends the program from the notification area's menu.
+    void EndProgramFromTray();
     bool MayEndTransfers() override;
     // Writes "default.tal" when the start-up option wants the previous session.
     void SaveLastSession();
     // A start cut short by an end: the previous session on disk stays.
     void KeepLastSession() { m_closing.KeepLastSession(); }
-    void EndWithoutAsking() { m_closing.EndWithoutAsking(); }
     void ToggleFullScreen() override;
     bool IsFullScreen() const override { return m_fullScreen; }
     // Hides the window, stops the timer and deletes the frame later.

@@ -22,6 +22,7 @@
 #include "core/options/SessionsOptions.h"
 #include "core/options/WindowsOptions.h"
 #include "core/program/CRegistry.h"
+#include "core/program/ProgramEnd.h"
 #include "core/records/C2StringObj.h"
 #include "core/records/ListEx.h"
 #include "core/records/TalUrl.h"
@@ -173,7 +174,7 @@ LResult CMainFrame::HandleProgramMessage(quint32 msg, WParam wParam, LParam lPar
 {
     switch (msg) {
     case Message::MainFrame::Exit:
-        CloseOrHide(true, false, true);
+        EndProgram(ProgramEnd::Asker::Program);
         return 1;
     case Message::MainFrame::WindowClosed:
         return OnWebWindowClosed(lParam);

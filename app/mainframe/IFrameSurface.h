@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/messages/MainFrameMessages.h"
+#include "core/program/ProgramEnd.h"
 #include "platform/MessageTypes.h"
 
 class CSearchPanel;
@@ -48,7 +49,8 @@ public:
 
     // The exit question, and the road of closing it starts.
     virtual void AskToClose() = 0;
-    virtual void CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindows) = 0;
+    // The end of the program without the exit question, naming who asked.
+    virtual void EndProgram(ProgramEnd::Asker who) = 0;
     // Before an end without the exit question: true when no file transfer
     // runs or the person agrees to cancel those that do.
     virtual bool MayEndTransfers() = 0;

@@ -106,7 +106,7 @@ bool MainFrameCommands::OnCommand(int id)
         if (!m_frame.MayEndTransfers())
             return true;
         m_frame.SetRestartRequested(true);
-        m_frame.CloseOrHide(true, false, true);
+        m_frame.EndProgram(ProgramEnd::Asker::Person);
         return true;
     case Range::Repair:
         // Without a repair program the end would repair nothing, and the
@@ -118,7 +118,7 @@ bool MainFrameCommands::OnCommand(int id)
         if (!m_frame.MayEndTransfers())
             return true;
         m_frame.SetRepairRequested(true);
-        m_frame.CloseOrHide(true, false, true);
+        m_frame.EndProgram(ProgramEnd::Asker::Person);
         return true;
     case Range::UpdateOptions:
         OnRunCommand(Command::PopupOptions, CTalOptionsDlg::AutoUpdatePage);
@@ -668,7 +668,7 @@ LResult MainFrameCommands::OnRunCommand(int command, LParam argument)
     switch (command) {
     case Command::Exit:
         if (m_frame.MayEndTransfers())
-            m_frame.CloseOrHide(true, false, true);
+            m_frame.EndProgram(ProgramEnd::Asker::Program);
         break;
     case Command::SaveSession:
         SaveOpenWindows(argument);
@@ -691,7 +691,9 @@ LResult MainFrameCommands::OnRunCommand(int command, LParam argument)
             break;
         SetImmediateDestruction(false);
         m_frame.SetRestartRequested(true);
-        m_frame.CloseOrHide(true, false, true);
+        // 1: the person said yes to the restart an update needs; otherwise
+        // the launcher asked over the link.
+        m_frame.EndProgram(argument == 1 ? ProgramEnd::Asker::Person : ProgramEnd::Asker::Launcher);
         break;
     case Command::SaveSessionAsNamed:
         break;

@@ -131,7 +131,7 @@ int CBrowserApp::Exec()
 // launcher's to tell.
 void CBrowserApp::EndStartWithLauncher()
 {
-    if ((!m_startEndTold && !m_endRequested) || m_restoreAsked || !m_instanceLock || !m_instanceLock->isLocked())
+    if ((!m_startEndTold && !ProgramEnd::IsEnding()) || m_restoreAsked || !m_instanceLock || !m_instanceLock->isLocked())
         return;
     for (const auto &[command, argument] : MainFrameClosing::LauncherCommandsAtExit(false, true, false))
         SendLauncherCommand(command, command == LauncherCommand::Exit ? LauncherCommand::StartEnded : argument, false);
@@ -143,7 +143,7 @@ bool CBrowserApp::InitInstance()
     Platform::Messenger::setExceptionHandler(
         [this](std::exception_ptr error, quint32) { ProcessWndProcException(error); });
     auto *watcher = new Platform::TerminationSignal(this);
-    connect(watcher, &Platform::TerminationSignal::received, this, &CBrowserApp::CloseOrderly);
+    connect(watcher, &Platform::TerminationSignal::received, this, [this] { CloseOrderly(ProgramEnd::Asker::Signal); });
 
     // The launcher keeps the browser single and holds the database key: no
     // launcher, no browser, and no message either.
@@ -405,13 +405,13 @@ int CBrowserApp::Run()
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
         // Something else ended the loop: the frame still saves and tells the launcher.
         if (m_frame && !m_frame->IsClosing())
-            m_frame->CloseOrHide(true, false, true);
+            m_frame->EndProgram(ProgramEnd::Asker::Program);
     });
-    if (m_endRequested) {
+    if (ProgramEnd::IsWaiting()) {
         // Cut short, the start may not have opened every window of the
         // previous session: the one on disk stays.
         m_frame->KeepLastSession();
-        QTimer::singleShot(0, this, &CBrowserApp::CloseOrderly);
+        QTimer::singleShot(0, this, [this] { CloseOrderly(ProgramEnd::WhoAsked()); });
     }
     ScheduleScreenshot();
 
@@ -437,7 +437,7 @@ void CBrowserApp::LoadWebControlSettings()
 
 int CBrowserApp::ExitInstance(int code)
 {
-    SetPumpingEnded(true);
+    ProgramEnd::End();
     // A start that ended before the history loaded leaves no plain files.
     Databases().DropDeferred();
     PutPlainDatabasesAtRest();
@@ -484,7 +484,7 @@ void CBrowserApp::ScheduleScreenshot()
     QTimer::singleShot(kScreenshotDelayMs, this, [this, path] {
         if (m_frame && !m_frame->grab().save(path))
             qCWarning(lcBrowserApp, "cannot save the picture to %s", qPrintable(path));
-        CloseOrderly();
+        CloseOrderly(ProgramEnd::Asker::Timer);
     });
 }
 
@@ -496,28 +496,21 @@ void CBrowserApp::OnFrameDestroyed()
 
 void CBrowserApp::EndLoop()
 {
-    SetPumpingEnded(true);
+    ProgramEnd::End();
     QCoreApplication::exit(0);
 }
 
-void CBrowserApp::CloseOrderly()
+void CBrowserApp::CloseOrderly(ProgramEnd::Asker who)
 {
     if (!m_frame || IsStartupInProgress() || !m_loopRunning) {
         // During the start-up the frame closes as soon as its build is done;
         // a question the start asks (the start-up prompt, a box) would hold
         // it until answered, and nobody answers a logout.
-        m_endRequested = true;
-        EventNesting::SetEnding(true);
+        ProgramEnd::Ask(who);
         EventNesting::EndModalLoops();
         return;
     }
-    // A close under way that asks what to do about a full disk is not
-    // answered by a logout: it ends, and the next start tells.
-    if (m_frame->IsClosing()) {
-        m_frame->EndWithoutAsking();
-        return;
-    }
-    m_frame->CloseOrHide(true, false, true);
+    m_frame->EndProgram(who);
 }
 
 void CBrowserApp::OnSessionEnd(QSessionManager &manager)
@@ -530,15 +523,15 @@ void CBrowserApp::OnSessionEnd(QSessionManager &manager)
             return;
         }
     }
-    CloseOrderly();
+    CloseOrderly(ProgramEnd::Asker::Signal);
 }
 
 bool CBrowserApp::PumpMessage()
 {
-    if (IsPumpingEnded())
+    if (ProgramEnd::IsEnded())
         return false;
     QCoreApplication::processEvents();
-    return !IsPumpingEnded();
+    return !ProgramEnd::IsEnded();
 }
 
 int CBrowserApp::Invoke(int, int code, void *)
@@ -581,7 +574,9 @@ int CBrowserApp::OnLoopException(std::exception_ptr error)
     // The launcher starts the browser again once this one is gone; the
     // program never starts a program file of its own.
     const bool restart = m_question(GetLangString(Text::RestartQuestion));
-    SetAppExiting(true);
+    ProgramEnd::Ask(ProgramEnd::Asker::Program);
+    ProgramEnd::BeginTearDown();
+    Databases().LeaveReplacedLinesToProcessEnd();
     SaveDatabase(CDatabaseManager::All, true);
     Databases().FinishBackgroundSave();
     for (const auto &[command, argument] : MainFrameClosing::LauncherCommandsAtExit(false, true, restart))

@@ -4,6 +4,7 @@
 #include "core/messages/CTalMsg.h"
 #include "core/messages/MainFrameMessages.h"
 #include "core/program/CRegistry.h"
+#include "core/program/ProgramEnd.h"
 #include "platform/ThreadMessageHandler.h"
 
 #include <QLockFile>
@@ -78,9 +79,10 @@ public:
     int OnLoopException(std::exception_ptr error);
     void SetQuestion(Question question) { m_question = std::move(question); }
 
-    // The end asked from outside (SIGTERM, end of the desktop session): the
-    // frame closes the orderly way; during the start-up once the build is done.
-    void CloseOrderly();
+    // The end asked from outside the frame (a signal, the end of the desktop
+    // session, the screenshot's timer): the frame closes the orderly way;
+    // during the start-up once the build is done.
+    void CloseOrderly(ProgramEnd::Asker who);
 
 private:
     // The desktop session ends: with running transfers the person is asked
@@ -116,7 +118,6 @@ private:
     Question m_question;
     int m_priority = 0;
     bool m_profileLoaded = false;
-    bool m_endRequested = false;
     bool m_loopRunning = false;
     // The start ended having told the person why (or as the person chose).
     bool m_startEndTold = false;

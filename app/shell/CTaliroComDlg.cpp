@@ -9,6 +9,7 @@
 #include "core/options/AutoUpdateOptions.h"
 #include "core/options/COptionsRecord.h"
 #include "core/program/LauncherLink.h"
+#include "core/program/ProgramEnd.h"
 #include "core/program/RegistryValues.h"
 #include "core/records/TalUrl.h"
 #include "core/windows/MainFrameState.h"

@@ -1,5 +1,7 @@
 #include "app/shell/EventNesting.h"
 
+#include "core/program/ProgramEnd.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -20,7 +22,6 @@ struct Waiting
 // Every thread's events pass the application's notify: each thread counts
 // its own, and only the main thread's work waits.
 thread_local int t_depth = 0;
-bool g_ending = false;
 QList<Waiting> g_waiting;
 
 bool onMainThread()
@@ -97,16 +98,6 @@ void EventNesting::EndModalLoops()
     }
 }
 
-void EventNesting::SetEnding(bool ending)
-{
-    g_ending = ending;
-}
-
-bool EventNesting::IsEnding()
-{
-    return g_ending;
-}
-
 void EventNesting::NoteShown(QObject *receiver, const QEvent *event)
 {
     if (event->type() != QEvent::Show || !onMainThread())
@@ -114,7 +105,7 @@ void EventNesting::NoteShown(QObject *receiver, const QEvent *event)
     QDialog *dialog = modalDialog(receiver);
     if (!dialog)
         return;
-    if (!g_ending) {
+    if (!ProgramEnd::IsWaiting()) {
         qCDebug(lcNesting, "a modal %s opens", nameOf(dialog));
         return;
     }

@@ -7,11 +7,16 @@
 
 class QEvent;
 
-// How deep the main thread is in handling events, counted by the browser's
-// application object: 1 inside a handler its own loop dispatched, more inside
-// a loop or a pump such a handler runs (a message box, a modal dialog,
-// processEvents). What tears down an object those handlers may still hold
-// (the main frame) waits until they have all returned.
+// Counts, on each thread, the events whose delivery has begun and not yet
+// returned: the browser's application object adds one as it starts to
+// deliver an event and takes it off as the delivery returns. Outside any
+// handler the count is 0; a handler the main loop dispatched runs at 1. It
+// is more where a delivery starts while another is under way: an event Qt
+// passes on (a window's close to its widget, a key to its shortcut), or one
+// that a loop or a pump inside a handler delivers (a message box, a modal
+// dialog, processEvents). What tears down an object those handlers may
+// still hold (the main frame) waits until the main thread's count is back
+// at 0.
 class EventNesting
 {
 public:
@@ -25,7 +30,8 @@ public:
         Delivery &operator=(const Delivery &) = delete;
     };
 
-    // Inside a nested loop or pump of the main thread.
+    // The main thread's count is above 1: a delivery under way may go on
+    // with what this one would tear down.
     static bool IsNested();
     // Runs the work now when nothing is nested, else once every handler has
     // returned; work whose context has gone by then is dropped.
@@ -34,12 +40,10 @@ public:
     static QList<std::function<void()>> TakeWaiting();
 
     // Ends the open menus and the loops of the open modal dialogs, each as
-    // its Cancel would, and while ending is set ends every modal dialog that
-    // opens: the program is about to end, and nobody is there to answer.
+    // its Cancel would: the program is about to end, and nobody is there to
+    // answer.
     static void EndModalLoops();
-    static void SetEnding(bool ending);
-    static bool IsEnding();
     // Called for every event: a modal dialog that is shown is noted, and
-    // ended while ending is set.
+    // ended while the program's end waits (ProgramEnd::EndAsked).
     static void NoteShown(QObject *receiver, const QEvent *event);
 };

@@ -34,6 +34,7 @@
 #include "transfer/CFileTransferPanel.h"
 #include "webview/CDesktopProperties.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -78,10 +79,10 @@ void MainFrameClosing::OnClose()
         return;
     switch (question.Choice()) {
     case CExitQDlg::HideToTray:
-        CloseOrHide(false, true, false);
+        HideToTray(false);
         break;
     case CExitQDlg::HideAndCloseWindows:
-        CloseOrHide(false, true, true);
+        HideToTray(true);
         break;
     case CExitQDlg::Restart:
         m_frame.m_restartRequested = true;
@@ -96,8 +97,7 @@ void MainFrameClosing::OnClose()
 // The person is there to be asked what to do should the disk refuse the saves.
 void MainFrameClosing::ExitAsked()
 {
-    m_askedByPerson = true;
-    CloseOrHide(true, false, true);
+    EndProgram(ProgramEnd::Asker::Person);
 }
 
 int MainFrameClosing::RunningTransfers() const
@@ -115,34 +115,50 @@ bool MainFrameClosing::MayEndTransfers()
     return ShowMessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, &m_frame) == IDYES;
 }
 
-void MainFrameClosing::CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindows)
+void MainFrameClosing::EndProgram(ProgramEnd::Asker who, From from)
 {
-    if (exit && m_tearingDown)
+    ProgramEnd::Ask(who);
+    // A close under way that asks the person (the disk refused its saves)
+    // is not answered by a logout: the question ends, the next start tells.
+    if (ProgramEnd::Current() >= ProgramEnd::Phase::TearingDown) {
+        if (!ProgramEnd::MayAskThePerson())
+            EventNesting::EndModalLoops();
         return;
+    }
     // A locked frame ends locked: its password box would hold the close.
-    if (CLockController *lock = CLockController::Instance(); exit && lock)
+    if (CLockController *lock = CLockController::Instance())
         lock->EndPrompts();
-    if (exit && EventNesting::IsNested()) {
-        CloseAfterNestedLoops(skipPlacementSave, closeWindows);
+    const bool skipPlacementSave = from == From::Tray;
+    if (EventNesting::IsNested()) {
+        CloseAfterNestedLoops(skipPlacementSave);
         return;
     }
-    if (exit) {
-        EventNesting::SetEnding(false);
-        m_tearingDown = true;
-    }
-    // A frame destroyed while its close runs waits for the close's end.
-    const auto teardownDone = qScopeGuard([this, exit] {
-        if (!exit)
-            return;
-        m_tearingDown = false;
-        if (std::exchange(m_destroyWaiting, false))
-            m_frame.DestroyWindow();
-    });
+    TearDown(skipPlacementSave);
+}
+
+void MainFrameClosing::HideToTray(bool closeWindows)
+{
+    SaveAndHide(true);
+    m_frame.MinimizeToTray();
+    if (closeWindows)
+        CloseWebWindows();
+    SaveDatabase(CDatabaseManager::All, true);
+}
+
+// The steps a hide and an end share: the frame hides, everything is saved
+// and the panels hide. Ending, the frame's thread goes first and its timer
+// stops.
+void MainFrameClosing::SaveAndHide(bool skipPlacementSave)
+{
+    const bool exit = IsAppExiting();
     m_frame.hide();
-    m_frame.PumpPendingMessages();
-    SetAppExiting(exit);
+    // What was posted before the close arrives now; the frame's own pump
+    // refuses to run once the program ends.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     if (exit) {
         Databases().LeaveSaveRefusalsToTheClose();
+        Databases().LeaveReplacedLinesToProcessEnd();
         m_frame.PostToMainThread(Message::MainFrame::ThreadPriority, 0, ThreadPriorityHighest);
         m_frame.StopMainTimer();
         m_frame.SyncPlacement(true);
@@ -170,13 +186,18 @@ void MainFrameClosing::CloseOrHide(bool exit, bool skipPlacementSave, bool close
     if (!skipPlacementSave)
         m_frame.SyncPlacement(true);
     m_frame.hide();
-    if (!exit) {
-        m_frame.MinimizeToTray();
-        if (closeWindows)
-            CloseWebWindows();
-        SaveDatabase(CDatabaseManager::All, true);
-        return;
-    }
+}
+
+void MainFrameClosing::TearDown(bool skipPlacementSave)
+{
+    ProgramEnd::BeginTearDown();
+    // A frame destroyed while its close runs waits for the close's end.
+    const auto teardownDone = qScopeGuard([this] {
+        ProgramEnd::EndTearDown();
+        if (std::exchange(m_destroyWaiting, false))
+            m_frame.DestroyWindow();
+    });
+    SaveAndHide(skipPlacementSave);
     CWebManager::Instance().SaveFtpLogins();
     CloseWebWindows();
     // Ending cancels the transfers, as the exit question says: a partial
@@ -184,7 +205,6 @@ void MainFrameClosing::CloseOrHide(bool exit, bool skipPlacementSave, bool close
     if (m_frame.m_fileTransferPanel)
         m_frame.m_fileTransferPanel->EndTransfersAtExit();
     DestroyPanels();
-    SetAppExiting(true);
     const bool collectorRuns = m_frame.m_collector && m_frame.m_collector->threadId();
     m_frame.StopWorkers();
     SaveDatabase(CDatabaseManager::All, true);
@@ -197,28 +217,19 @@ void MainFrameClosing::CloseOrHide(bool exit, bool skipPlacementSave, bool close
         m_destroyWaiting = true;
 }
 
-// A close that arrives inside a message box, a dialog or a pump would tear
+// An end that arrives inside a message box, a dialog or a pump would tear
 // the frame down under the handler that opened it, which goes on with the
-// frame once its loop returns. The dialogs are ended instead, and the frame
-// closes once every handler has returned.
-void MainFrameClosing::CloseAfterNestedLoops(bool skipPlacementSave, bool closeWindows)
+// frame once its loop returns. The dialogs are ended instead (and those
+// that open meanwhile, while the end waits), and the frame closes once
+// every handler has returned. An end asked again meanwhile waits with it.
+void MainFrameClosing::CloseAfterNestedLoops(bool skipPlacementSave)
 {
-    if (std::exchange(m_closeWaiting, true))
-        return;
     qCInfo(lcClosing, "a close inside a dialog or a pump: the frame closes once they have returned");
-    EventNesting::SetEnding(true);
     EventNesting::EndModalLoops();
-    EventNesting::AtTopLevel(&m_frame, [this, skipPlacementSave, closeWindows] {
-        m_closeWaiting = false;
-        if (!m_frame.IsClosing())
-            CloseOrHide(true, skipPlacementSave, closeWindows);
+    EventNesting::AtTopLevel(&m_frame, [this, skipPlacementSave] {
+        if (ProgramEnd::IsWaiting())
+            TearDown(skipPlacementSave);
     });
-}
-
-void MainFrameClosing::EndWithoutAsking()
-{
-    m_endWithoutAsking = true;
-    EventNesting::EndModalLoops();
 }
 
 // A save the disk refused leaves its file as it was saved before. The
@@ -239,7 +250,7 @@ void MainFrameClosing::KeepWhatTheDiskRefused()
         return;
     const QString report = refused.Report(Platform::dataFolder());
     qCInfo(lcClosing, "%s", qPrintable(report));
-    if (!m_askedByPerson || m_endWithoutAsking)
+    if (!ProgramEnd::MayAskThePerson())
         LastRunReport::Add(report);
 }
 
@@ -257,10 +268,11 @@ RefusedClose MainFrameClosing::Refused() const
 
 bool MainFrameClosing::AskToSaveAgain(const RefusedClose &refused)
 {
-    if (!m_askedByPerson || m_endWithoutAsking)
+    if (!ProgramEnd::MayAskThePerson())
         return false;
     const int answer = ShowMessageBox(refused.Question(Platform::dataFolder()), MB_RETRYCANCEL | MB_ICONEXCLAMATION);
-    return answer == IDRETRY && !m_endWithoutAsking;
+    // A signal that came while the box was open ended it: its answer counts for nothing.
+    return answer == IDRETRY && ProgramEnd::MayAskThePerson();
 }
 
 void MainFrameClosing::SaveRefusedSessionAgain()
@@ -271,7 +283,7 @@ void MainFrameClosing::SaveRefusedSessionAgain()
 
 bool MainFrameClosing::HoldDestruction()
 {
-    if (!m_tearingDown)
+    if (!ProgramEnd::IsTearingDown())
         return false;
     m_destroyWaiting = true;
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/program/ProgramEnd.h"
 #include "platform/MessageTypes.h"
 
 #include <QList>
@@ -21,15 +22,23 @@ public:
     explicit MainFrameClosing(CMainFrame &frame);
     ~MainFrameClosing();
 
+    // Where the end was asked from: the notification area's menu leaves the
+    // placement the frame had before it hid there.
+    enum class From { Window, Tray };
+
     // The window's close: a restart or repair asked for ends at once,
     // otherwise the exit question decides.
     void OnClose();
-    // Hides the frame; with exit it saves everything, closes the web
-    // windows and the panels and ends the workers, so the frame is destroyed.
-    // An exit asked for inside a nested loop (a box, a dialog, a pump) ends
-    // the open dialogs and runs once every handler has returned.
-    void CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindows);
-    // While the exit's steps run (a box one of them shows, a pump), the
+    // The end of the program, asked by who: the frame saves everything,
+    // closes the web windows and the panels and ends the workers, so it is
+    // destroyed. Asked inside a nested loop (a box, a dialog, a pump), it
+    // ends the open dialogs and runs once every handler has returned. Asked
+    // by a signal while the close asks the person, the question ends.
+    void EndProgram(ProgramEnd::Asker who, From from = From::Window);
+    // Hides the frame to the notification area, everything saved; with
+    // closeWindows the web windows close.
+    void HideToTray(bool closeWindows);
+    // While the close's steps run (a box one of them shows, a pump), the
     // frame's destruction waits for their end: true when it waits.
     bool HoldDestruction();
     // The file transfers that have not ended.
@@ -44,10 +53,6 @@ public:
     void SaveLastSession();
     // The previous session on disk stays as it is at the close.
     void KeepLastSession() { m_keepLastSession = true; }
-    // A signal or a logout ends the program while its close asks the person
-    // (the disk refused the saves): the question ends, and the next start
-    // tells what could not be saved.
-    void EndWithoutAsking();
 
     // The launcher commands the frame posts at destruction, in order:
     // {command, argument} pairs.
@@ -55,7 +60,9 @@ public:
 
 private:
     void ExitAsked();
-    void CloseAfterNestedLoops(bool skipPlacementSave, bool closeWindows);
+    void CloseAfterNestedLoops(bool skipPlacementSave);
+    void SaveAndHide(bool skipPlacementSave);
+    void TearDown(bool skipPlacementSave);
     void SaveAll();
     void SavePanelSettings();
     void HidePanels();
@@ -69,14 +76,10 @@ private:
     static void ForgetLastSession();
 
     CMainFrame &m_frame;
-    bool m_tearingDown = false;
+    // Not a phase of the end: the frame's destruction, asked for while the
+    // close's steps run, waits until they have returned.
     bool m_destroyWaiting = false;
-    bool m_closeWaiting = false;
     bool m_keepLastSession = false;
-    // The person asked for the close (Exit, the window's close), and may
-    // be asked what to do when the disk refuses its saves.
-    bool m_askedByPerson = false;
-    bool m_endWithoutAsking = false;
     // The previous session the disk refused at the close, to write again.
     std::unique_ptr<CSessionFile> m_refusedSession;
 };

@@ -25,6 +25,7 @@
 #include "core/options/SessionsOptions.h"
 #include "core/options/WindowsOptions.h"
 #include "core/program/CRegistry.h"
+#include "core/program/ProgramEnd.h"
 #include "core/stores/favourites/CFavouritesStore.h"
 #include "core/program/LauncherLink.h"
 #include "core/program/LoadExternalInfo.h"
@@ -428,7 +429,7 @@ void MainFrameStartup::CreateLockController()
     auto *lock = new CLockController(&m_frame);
     lock->SetPanels(m_frame.m_talPanel.get(), [frame = &m_frame]() -> CAutoHidePanel * { return frame->m_fileTransferPanel.get(); });
     CMainFrame *frame = &m_frame;
-    QObject::connect(lock, &CLockController::exitRequested, frame, [frame] { frame->CloseOrHide(true, true, true); });
+    QObject::connect(lock, &CLockController::exitRequested, frame, [frame] { frame->EndProgramFromTray(); });
 }
 
 // A part that fails after the first pages were asked for takes their

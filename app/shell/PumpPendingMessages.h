@@ -5,7 +5,3 @@
 // the program's loop is ending (the caller should stop its work), else true,
 // also when a handler threw, and at once (serving nothing) while a menu is open.
 bool PumpPendingMessages();
-
-// The loop is ending: pumping stops for good.
-void SetPumpingEnded(bool ended);
-bool IsPumpingEnded();

@@ -6,6 +6,7 @@
 #include "controls/DialogHelpers.h"
 #include "controls/DialogTemplate.h"
 #include "core/program/LauncherLink.h"
+#include "core/program/ProgramEnd.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/text/TextIds.h"
 #include "core/windows/MainFrameState.h"

@@ -1,6 +1,5 @@
 #include "app/webwindow/CWebManager.h"
 
-#include "app/shell/EventNesting.h"
 #include "app/shell/PumpPendingMessages.h"
 #include "controls/CMessageBox.h"
 #include "controls/COpenAllDlg.h"
@@ -18,6 +17,7 @@
 #include "core/options/WindowsOptions.h"
 #include "core/program/CRegistry.h"
 #include "core/program/ErrorLog.h"
+#include "core/program/ProgramEnd.h"
 #include "core/security/AddressLogin.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/stores/history/CHistoryManager.h"
@@ -552,7 +552,7 @@ int CWebManager::StartupChoice(QString &sessionPath)
         return GeneralOptions::OpenHome;
     CStartupPromptDlg prompt(CMessageBox::MainFrameWidget());
     // Ended by the program's end, the prompt chose nothing: nothing opens.
-    if (prompt.exec() != QDialog::Accepted && EventNesting::IsEnding())
+    if (prompt.exec() != QDialog::Accepted && ProgramEnd::IsEnding())
         return GeneralOptions::NoOpen;
     const int choice = prompt.GetChoice();
     if (prompt.IsDoNotPrompt())

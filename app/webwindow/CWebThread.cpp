@@ -8,6 +8,7 @@
 #include "core/net/CTalSession.h"
 #include "core/options/WindowsOptions.h"
 #include "core/program/CRegistry.h"
+#include "core/program/ProgramEnd.h"
 #include "core/security/AddressLogin.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/text/TextIds.h"

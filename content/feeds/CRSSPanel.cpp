@@ -16,6 +16,7 @@
 #include "core/messages/PostErrorMsg.h"
 #include "core/messages/RecordPost.h"
 #include "core/program/CRegistry.h"
+#include "core/program/ProgramEnd.h"
 #include "core/records/ListEx.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/stores/feeds/CRSS.h"

@@ -6,6 +6,7 @@
 #include "core/messages/RecordPost.h"
 #include "core/messages/SearchMessages.h"
 #include "core/messages/SearchPanelPage.h"
+#include "core/program/ProgramEnd.h"
 #include "core/storage/CDatabaseManager.h"
 #include "core/text/TextIds.h"
 #include "core/windows/MainFrameState.h"

@@ -10,7 +10,6 @@
 #include "core/stores/typed/StoredAddressList.h"
 
 #include "core/text/TextIds.h"
-#include "core/windows/MainFrameState.h"
 #include "platform/DataFolder.h"
 #include "platform/DiskError.h"
 
@@ -686,6 +685,12 @@ void CDatabaseManager::DropDeferred()
     Send(ILauncherLink::DeleteDatabaseFiles, 0, false);
 }
 
+void CDatabaseManager::LeaveReplacedLinesToProcessEnd()
+{
+    m_replacedLeftToProcessEnd = true;
+    XmlObj::LeaveReplacedLinesToProcessEnd(true);
+}
+
 void CDatabaseManager::LeaveAtExit(int type)
 {
     FinishBackgroundSave();
@@ -1084,7 +1089,7 @@ void CDatabaseManager::RememberWritten(int type, const std::optional<FileStamp> 
         return;
     // The lines as last written may be the last holders of 100,000 texts a
     // close has just replaced: they go with the process.
-    if (IsAppExiting())
+    if (m_replacedLeftToProcessEnd)
         LeaveToProcessEnd(m_written[type]);
     const XmlObj::Lines &lines = std::as_const(m_streams[type]).GetLines();
     m_written[type] = Written{LinesSnapshot(lines.GetList()), lines.Revision(), file};

@@ -178,6 +178,10 @@ public:
     // The close tells the saves the disk refuses in its own words, with a
     // choice: none is told on its own any more.
     void LeaveSaveRefusalsToTheClose() { m_saveRefusalTold = true; }
+    // The close tells it the program ends: the lines a save replaces, and
+    // those a section's replace cuts out, go with the process rather than
+    // being freed one by one. They are written wherever they had to go.
+    void LeaveReplacedLinesToProcessEnd();
 
     QString GetPath(int type) const;
     // The backup of the database's enciphered file, generation 1 the newest.
@@ -315,6 +319,7 @@ private:
     bool m_langChanged = false;
     // A save the disk refused was told in this run.
     bool m_saveRefusalTold = false;
+    bool m_replacedLeftToProcessEnd = false;
     QMap<int, Platform::DiskError::Kind> m_refusedSaves;
     QList<int> m_later;
     QSet<int> m_unloaded;

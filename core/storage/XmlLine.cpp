@@ -3,13 +3,16 @@
 #include "core/program/LeftToProcessEnd.h"
 #include "core/storage/XmlSectionLines.h"
 #include "core/text/TalUtil.h"
-#include "core/windows/MainFrameState.h"
+
+#include <atomic>
 
 namespace XmlObj {
 
 namespace {
 
 const QChar kQuote = QLatin1Char('"');
+// Saves may run on a worker while the close tells the manager.
+std::atomic_bool replacedLeftToProcessEnd = false;
 constexpr QStringView kItemEnd(u"/>");
 
 // Index of `name` where it starts an attribute name followed by "=", or -1.
@@ -134,7 +137,7 @@ bool ReplaceXmlSection(const QString &beginTag, const QString &endTag, const QSt
     }
     // Freed line by line, the 100,000 lines of a long section a close cuts
     // short cost it milliseconds the system takes back at once.
-    if (IsAppExiting())
+    if (replacedLeftToProcessEnd)
         LeaveToProcessEnd(replaced);
 
     const QString indent = begin->left(tagAt) + QLatin1Char('\t');
@@ -142,6 +145,11 @@ bool ReplaceXmlSection(const QString &beginTag, const QString &endTag, const QSt
     for (const QString &item : items->GetList())
         lines.insert(where, indent + item);
     return true;
+}
+
+void LeaveReplacedLinesToProcessEnd(bool on)
+{
+    replacedLeftToProcessEnd = on;
 }
 
 void AppendLines(Lines &target, const Lines &source)

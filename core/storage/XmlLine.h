@@ -28,6 +28,10 @@ bool ReadXmlSection(const QString &beginTag, const QString &endTag, Lines *sourc
 // indented one tab deeper than the begin line; other lines of the section stay.
 bool ReplaceXmlSection(const QString &beginTag, const QString &endTag, const QString &itemPrefix,
                        const Lines *items, Lines *document);
+// Whether the lines a replace cuts out are left to the process's end
+// (LeaveToProcessEnd) rather than freed one by one; the database manager
+// turns it on when the close tells it the program ends.
+void LeaveReplacedLinesToProcessEnd(bool on);
 
 void AppendLines(Lines &target, const Lines &source);
 

@@ -5,7 +5,6 @@
 namespace {
 std::atomic_int frameState = MainFrameRestored;
 std::atomic_bool startupInProgress = false;
-std::atomic_bool appExiting = false;
 std::atomic_bool immediateDestruction = false;
 std::atomic_bool inTray = false;
 std::atomic<Platform::ThreadId> mainThreadId = 0;
@@ -29,21 +28,6 @@ bool IsStartupInProgress()
 void SetStartupInProgress(bool on)
 {
     startupInProgress = on;
-}
-
-bool IsAppExiting()
-{
-    return appExiting.load();
-}
-
-void SetAppExiting(bool on)
-{
-    appExiting = on;
-}
-
-const std::atomic_bool *AppExitingFlag()
-{
-    return &appExiting;
 }
 
 bool IsImmediateDestruction()

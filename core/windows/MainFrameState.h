@@ -2,11 +2,10 @@
 
 #include "platform/MessageTypes.h"
 
-#include <atomic>
-
 // Process-wide state of the main frame that other code reads without
 // reaching the frame. GetMainFrameHwnd is core's (core/TargetWindows.h): the
-// frame publishes its handle there.
+// frame publishes its handle there. The program's end is ProgramEnd's
+// (core/program/ProgramEnd.h).
 
 // Window state: 0 minimised, 1 restored, 2 maximised, 3 full screen.
 enum MainFrameState : int {
@@ -22,12 +21,6 @@ void SetMainFrameState(int state);
 // True while the frame's start-up build runs; option savers do nothing then.
 bool IsStartupInProgress();
 void SetStartupInProgress(bool on);
-
-// True once the closing routine has begun to end the program.
-bool IsAppExiting();
-void SetAppExiting(bool on);
-// The same flag for workers that stop when it is set (a feed fetch).
-const std::atomic_bool *AppExitingFlag();
 
 // Set by the link window when downloaded updates wait for a restart and
 // install themselves: the closing routine then destroys the frame at once.

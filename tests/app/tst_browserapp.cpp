@@ -3,6 +3,7 @@
 #include "app/shell/PumpPendingMessages.h"
 #include "platform/TerminationSignal.h"
 #include "app/webwindow/TextSizeProfile.h"
+#include "core/program/ProgramEnd.h"
 #include "core/windows/MainFrameState.h"
 #include "gui/CTalMenu.h"
 #include "platform/DataFolder.h"
@@ -85,7 +86,7 @@ void BrowserAppTest::init()
 {
     TaliroTestCase::init();
     m_home = std::make_unique<TestHome>();
-    SetPumpingEnded(false);
+    ProgramEnd::Reset();
     SetProgramTextSize(TextSizeProfile::DefaultSize);
     SetSynchText(true);
 }
@@ -266,7 +267,7 @@ void BrowserAppTest::pumpCodeServesPendingMessage()
     // Other codes are not the application's.
     QCOMPARE(app.Invoke(0, 2099, nullptr), 1);
     // Once the loop ends nothing is pumped any more.
-    SetPumpingEnded(true);
+    ProgramEnd::End();
     QVERIFY(Platform::Messenger::postMessage(receiver.handle(), 1, 0, 0));
     QCOMPARE(app.Invoke(0, CBrowserApp::CodePump, nullptr), 1);
     QVERIFY(!PumpPendingMessages());

@@ -17,6 +17,7 @@
 #include "platform/Link.h"
 #include "platform/Messenger.h"
 #include "tests/app/LauncherEnd.h"
+#include "tests/common/ProgramPhase.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
@@ -168,7 +169,7 @@ void BrowserLinkTest::cleanup()
     m_link.reset();
     m_launcher.reset();
     m_frame.reset();
-    SetAppExiting(false);
+    SetTearingDown(false);
     SetImmediateDestruction(false);
     SetStartupInProgress(false);
     SetErrorMsgHandler({});
@@ -235,7 +236,7 @@ void BrowserLinkTest::launcherCommands()
 
 void BrowserLinkTest::closingBrowserRefusesCommands()
 {
-    SetAppExiting(true);
+    SetTearingDown(true);
     QCOMPARE(sendOverLink(CTaliroComDlg::SecondStart, 0), 2);
     QCOMPARE(sendOverLink(CTaliroComDlg::TaskStarted, 100), 2);
     QVERIFY(frameMessages().isEmpty());

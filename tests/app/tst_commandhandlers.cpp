@@ -14,6 +14,7 @@
 #include "core/program/LauncherSettings.h"
 #include "core/text/TextIds.h"
 #include "panels/CHistoryMenu.h"
+#include "tests/common/ProgramPhase.h"
 #include "tests/common/StandInWebWindows.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
@@ -33,6 +34,20 @@ namespace {
 QString StatesLine(Message::MainFrame::UiState kind)
 {
     return QStringLiteral("states %1").arg(int(kind));
+}
+
+QString AskerName(ProgramEnd::Asker who)
+{
+    switch (who) {
+    case ProgramEnd::Asker::Person:
+        return QStringLiteral("the person");
+    case ProgramEnd::Asker::Program:
+        return QStringLiteral("the program");
+    case ProgramEnd::Asker::Launcher:
+        return QStringLiteral("the launcher");
+    default:
+        return QStringLiteral("another");
+    }
 }
 
 // A frame without bars or panels, and the web windows' owner, that keeps
@@ -70,10 +85,7 @@ public:
     bool windowLimitReached() override { return false; }
     void CloseAllWindows() override { log << QStringLiteral("close all"); }
     void AskToClose() override { log << QStringLiteral("exit question"); }
-    void CloseOrHide(bool exit, bool skipPlacementSave, bool closeWindows) override
-    {
-        log << QStringLiteral("close %1%2%3").arg(int(exit)).arg(int(skipPlacementSave)).arg(int(closeWindows));
-    }
+    void EndProgram(ProgramEnd::Asker who) override { log << QStringLiteral("end asked by ") + AskerName(who); }
     bool MayEndTransfers() override { return true; }
     void SetRestartRequested(bool on) override { log << QStringLiteral("restart %1").arg(int(on)); }
     void SetRepairRequested(bool on) override { log << QStringLiteral("repair %1").arg(int(on)); }
@@ -136,7 +148,7 @@ void CommandHandlersTest::init()
 {
     TaliroTestCase::init();
     m_boxes.clear();
-    SetAppExiting(false);
+    SetTearingDown(false);
     SetImmediateDestruction(true);
     SetMaximizeAllMode(false);
 }
@@ -153,7 +165,7 @@ void CommandHandlersTest::commands_data()
     QTest::newRow("options") << int(Command::Options) << true << QStringList{u"options page 0"_s};
     QTest::newRow("update options") << int(Command::UpdateOptions) << true << QStringList{u"options page 1"_s};
     QTest::newRow("desktop properties") << int(Command::DesktopProperties) << true << QStringList{u"desktop properties"_s};
-    QTest::newRow("restart") << int(Command::Restart) << true << QStringList{u"restart 1"_s, u"close 101"_s};
+    QTest::newRow("restart") << int(Command::Restart) << true << QStringList{u"restart 1"_s, u"end asked by the person"_s};
     QTest::newRow("check for updates") << int(Command::CheckForUpdates) << true << QStringList{u"launcher %1/%2"_s.arg(LauncherCommand::Update).arg(LauncherCommand::ReportingCheck)};
     QTest::newRow("maximize all") << int(Command::MaximizeAll) << true << QStringList{u"button checks"_s};
     QTest::newRow("claimed") << int(Command::FirstClaimed) + 1 << true << QStringList{};
@@ -178,8 +190,9 @@ void CommandHandlersTest::runCommands_data()
     QTest::addColumn<int>("command");
     QTest::addColumn<int>("argument");
     QTest::addColumn<QStringList>("log");
-    QTest::newRow("exit ends at once") << int(Command::Exit) << 0 << QStringList{u"close 101"_s};
-    QTest::newRow("restart") << int(Command::Restart) << 0 << QStringList{u"restart 1"_s, u"close 101"_s};
+    QTest::newRow("exit ends at once") << int(Command::Exit) << 0 << QStringList{u"end asked by the program"_s};
+    QTest::newRow("restart, over the link") << int(Command::Restart) << 0 << QStringList{u"restart 1"_s, u"end asked by the launcher"_s};
+    QTest::newRow("restart the person agreed to") << int(Command::Restart) << 1 << QStringList{u"restart 1"_s, u"end asked by the person"_s};
     QTest::newRow("options page of the argument") << int(Command::PopupOptions) << 7 << QStringList{u"options page 7"_s};
     QTest::newRow("another command runs as one") << int(Command::Options) << 0 << QStringList{u"options page 0"_s};
 }
@@ -205,7 +218,7 @@ void CommandHandlersTest::repairNeedsARepairProgram_data()
     QTest::addColumn<bool>("told");
     QTest::newRow("no repair program: told, nothing ends") << QString() << QStringList{} << true;
     QTest::newRow("repair program: the close road")
-        << u"/usr/bin/true"_s << QStringList{u"repair 1"_s, u"close 101"_s} << false;
+        << u"/usr/bin/true"_s << QStringList{u"repair 1"_s, u"end asked by the person"_s} << false;
 }
 
 // Tools > Repair and Restart ends the program only where the launcher has a

@@ -45,6 +45,7 @@
 #include "platform/MessageReceiver.h"
 #include "platform/Messenger.h"
 #include "tests/common/ChooseFile.h"
+#include "tests/common/ProgramPhase.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
@@ -322,7 +323,7 @@ void CommandsTest::initTestCase()
 void CommandsTest::init()
 {
     TaliroTestCase::init();
-    SetAppExiting(false);
+    SetTearingDown(false);
     GetBrowserLockOptions().Reset();
     m_boxes.clear();
     m_boxAnswer = IDNO;
@@ -359,9 +360,9 @@ void CommandsTest::cleanup()
     }
     m_windows.clear();
     CWebManager::Instance().setActiveWindow(0);
-    SetAppExiting(true);
+    SetTearingDown(true);
     m_frame.reset();
-    SetAppExiting(false);
+    SetTearingDown(false);
     m_menuBar.reset();
 }
 

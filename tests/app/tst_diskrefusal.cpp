@@ -18,6 +18,7 @@
 #include "platform/Registry.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/MainFrameFixture.h"
+#include "tests/common/ProgramPhase.h"
 #include "tests/common/SessionAddresses.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
@@ -279,7 +280,7 @@ void RefusedDiskStart::initTestCase()
     // As the program's start installs them: what tells the person.
     InstallMessageBoxHandlers();
     QVERIFY(m_fixture.loadStoredData());
-    SetAppExiting(false);
+    SetTearingDown(false);
     GetGeneralOptions().SetStartupOption(GeneralOptions::OpenPrevious);
     CMessageBox::SetAnswerHook([this](const QString &text, int) {
         m_boxes << text;
@@ -402,7 +403,7 @@ void FullDiskExit::askedWhatToDo()
     const QString answer = qEnvironmentVariable("TALIRO_CLOSE_ANSWER");
     InstallMessageBoxHandlers();
     QVERIFY(m_fixture.loadStoredData());
-    SetAppExiting(false);
+    SetTearingDown(false);
     // The close saves the open windows as well.
     GetGeneralOptions().SetStartupOption(GeneralOptions::OpenPrevious);
     CExitQDlg::SetProgramChoice(CExitQDlg::Exit);
@@ -439,7 +440,7 @@ void FullDiskExit::askedWhatToDo()
         // The end comes while the question is open: whatever the box
         // returns, the close goes on without asking again.
         if (answer == u"logout"_s)
-            closing->EndWithoutAsking();
+            closing->EndProgram(ProgramEnd::Asker::Signal);
         // Room was freed.
         if (answer == u"retry"_s)
             qunsetenv(RefusedNames);
@@ -521,7 +522,7 @@ private:
 void NextStart::starts()
 {
     QVERIFY(m_fixture.loadStoredData());
-    SetAppExiting(false);
+    SetTearingDown(false);
     GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
     QVERIFY(m_fixture.buildFrame());
     QVERIFY(m_fixture.endFrame(30000));

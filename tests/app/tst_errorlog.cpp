@@ -12,6 +12,7 @@
 #include "core/windows/MainFrameState.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/FileSizeLimit.h"
+#include "tests/common/ProgramPhase.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
@@ -136,7 +137,7 @@ private slots:
 void ErrorLogTest::cleanup()
 {
     CMessageBox::SetAnswerHook({});
-    SetAppExiting(false);
+    SetTearingDown(false);
 }
 
 void ErrorLogTest::newRunReplacesTheOldFile()
@@ -358,7 +359,7 @@ void ErrorLogTest::nothingReachesTheFrameWhileClosing()
     CMessageBox::SetAnswerHook([&](const QString &, int) { return ++asked, IDOK; });
     FakeWindow frame(WinMsgCom::TargetMainFrame, frameHandler);
     const int before = ErrorLog::Lines().size();
-    SetAppExiting(true);
+    SetTearingDown(true);
 
     WriteErrorLog(std::runtime_error("late"), false, QString());
     QCOMPARE(MainFrameMessageBox(u"late"_s, MB_OK, true), 0);

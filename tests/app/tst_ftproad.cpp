@@ -32,6 +32,7 @@
 #include "tests/common/FileBytes.h"
 #include "tests/common/LocalFtpServer.h"
 #include "tests/common/MainFrameFixture.h"
+#include "tests/common/ProgramPhase.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/common/WaitUntil.h"
@@ -491,7 +492,7 @@ void FtpRoadTest::typedPasswordSurvivesARestart()
 
     // The program's own closing road, then a start that reads only the files.
     QVERIFY(m_fixture.endFrame(30000));
-    SetAppExiting(false);
+    SetTearingDown(false);
     CFtpLoginDlgManager::Unload();
     QVERIFY(Databases().InitDatabases());
 

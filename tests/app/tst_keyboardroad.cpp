@@ -6,6 +6,7 @@
 #include "core/options/GeneralOptions.h"
 #include "core/windows/MainFrameState.h"
 #include "tests/common/MainFrameFixture.h"
+#include "tests/common/ProgramPhase.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/common/WaitUntil.h"
@@ -58,7 +59,7 @@ private:
 void KeyboardRoadTest::initTestCase()
 {
     QVERIFY(m_fixture.loadData());
-    SetAppExiting(false);
+    SetTearingDown(false);
     GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
     InstallMessageBoxHandlers();
     m_fixture.server().setResponse("/missing", 404, MainFrameFixture::page("Missing"));

@@ -25,6 +25,7 @@
 #include "panels/CSessionFile.h"
 #include "panels/CStartupPromptDlg.h"
 #include "panels/CTalPanel.h"
+#include "tests/common/ProgramPhase.h"
 #include "transfer/CFileTransferPanel.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
@@ -157,7 +158,7 @@ void MainFrameTest::initTestCase()
 void MainFrameTest::init()
 {
     TaliroTestCase::init();
-    SetAppExiting(false);
+    SetTearingDown(false);
     SetImmediateDestruction(false);
     m_launcher.commands.clear();
     Lock &lock = GetBrowserLockOptions();
@@ -173,7 +174,7 @@ void MainFrameTest::init()
 
 void MainFrameTest::cleanup()
 {
-    SetAppExiting(false);
+    SetTearingDown(false);
 }
 
 std::unique_ptr<CMainFrame> MainFrameTest::BuiltFrame(CLogoDlg *splash)
@@ -240,7 +241,7 @@ bool MainFrameTest::CloseCleanly(std::unique_ptr<CMainFrame> built)
 {
     QPointer<CMainFrame> frame = built.release();
     QSignalSpy destroyed(frame.data(), &CMainFrame::windowDestroyed);
-    frame->CloseOrHide(true, false, true);
+    frame->EndProgram(ProgramEnd::Asker::Program);
     if (!destroyed.wait(10000))
         return false;
     return QTest::qWaitFor([&frame] { return frame.isNull(); });
@@ -538,7 +539,7 @@ void MainFrameTest::firstWindowFitsBesideATransferPanelLeftShown()
         QTRY_VERIFY(frame->GetFileTransferPanel()->isVisible());
         QVERIFY(CloseCleanly(std::move(frame)));
     }
-    SetAppExiting(false);
+    SetTearingDown(false);
     QVERIFY(Databases().InitDatabases());
     GetGeneralOptions().SetStartupOption(GeneralOptions::OpenHome);
 
@@ -561,7 +562,7 @@ void MainFrameTest::exitEndsInDestruction()
     QVERIFY(built);
     QPointer<CMainFrame> frame = built.release();
     QSignalSpy destroyed(frame.data(), &CMainFrame::windowDestroyed);
-    frame->CloseOrHide(true, false, true);
+    frame->EndProgram(ProgramEnd::Asker::Program);
     QVERIFY(IsAppExiting());
     QVERIFY(!frame->isVisible());
     QVERIFY(destroyed.wait(10000));
@@ -765,7 +766,7 @@ void MainFrameTest::exitWithoutHistoryForgetsTheLastSession()
     }
     QPointer<CMainFrame> frame = built.release();
     QSignalSpy destroyed(frame.data(), &CMainFrame::windowDestroyed);
-    frame->CloseOrHide(true, false, true);
+    frame->EndProgram(ProgramEnd::Asker::Program);
     QVERIFY(destroyed.wait(10000));
     QTRY_VERIFY(frame.isNull());
     const bool kept = !untracked && !cleanUp;
@@ -828,7 +829,7 @@ void MainFrameTest::sidePanelWidthSurvivesARestart()
         }
         QVERIFY(CloseCleanly(std::move(frame)));
     }
-    SetAppExiting(false);
+    SetTearingDown(false);
     // What the next start reads is what went to the files.
     QVERIFY(Databases().InitDatabases());
 

@@ -15,6 +15,7 @@
 #include "platform/MessageReceiver.h"
 #include "platform/Messenger.h"
 #include "tests/app/FakeLauncher.h"
+#include "tests/common/ProgramPhase.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
@@ -209,7 +210,7 @@ void MainFrameMessagesTest::initTestCase()
 void MainFrameMessagesTest::init()
 {
     TaliroTestCase::init();
-    SetAppExiting(false);
+    SetTearingDown(false);
     SetWindowLimit(false, 99);
     GetWindowsOptions().SetCaptionEnabled(false);
     m_boxes.clear();
@@ -219,7 +220,7 @@ void MainFrameMessagesTest::init()
 
 void MainFrameMessagesTest::cleanup()
 {
-    SetAppExiting(false);
+    SetTearingDown(false);
     CTalGC::ObjectList closed;
     CWebManager::Instance().CloseAllFrames(&closed, 0);
     for (const quint32 id : m_maker->ids) {
@@ -460,7 +461,7 @@ void MainFrameMessagesTest::broadcastToEveryWindow()
 
 void MainFrameMessagesTest::messageBoxWhileClosing()
 {
-    SetAppExiting(true);
+    SetTearingDown(true);
     int deaths = 0;
     auto *text = new Tracked<ObjectWrapperEx::CStringEx>(&deaths);
     text->SetString(QStringLiteral("never shown"));

@@ -32,6 +32,7 @@
 #include "tests/app/FakeLauncher.h"
 #include "tests/common/LocalFtpServer.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/common/ProgramPhase.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
@@ -158,7 +159,7 @@ void MainRoadTest::cleanup()
 
 CMainFrame *MainRoadTest::StartFrame()
 {
-    SetAppExiting(false);
+    SetTearingDown(false);
     GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
     auto *frame = new CMainFrame;
     m_started.append(frame);
@@ -189,7 +190,7 @@ void MainRoadTest::EndFrame(CMainFrame *frame)
 {
     QPointer<CMainFrame> alive(frame);
     QSignalSpy destroyed(frame, &CMainFrame::windowDestroyed);
-    frame->CloseOrHide(true, false, true);
+    frame->EndProgram(ProgramEnd::Asker::Program);
     QTRY_VERIFY_WITH_TIMEOUT(!destroyed.isEmpty(), 10000);
     QTRY_VERIFY(alive.isNull());
 }
@@ -604,7 +605,7 @@ void MainRoadTest::endWhileLockedKeepsThePanelsShown()
     QObject unlockWatch;
     WhenModal<CUnLockAppDlg>(&unlockWatch, [&](CUnLockAppDlg *dialog) {
         endedLocked = CLockController::Instance()->IsLocked();
-        frame->CloseOrHide(true, false, true);
+        frame->EndProgram(ProgramEnd::Asker::Program);
         auto *edit = dialog->findChild<QLineEdit *>();
         edit->setText(QStringLiteral("secret"));
         edit->setModified(true);
@@ -619,7 +620,7 @@ void MainRoadTest::endWhileLockedKeepsThePanelsShown()
         for (const auto &[command, panel] : panels)
             QVERIFY(panel->isHidden());
         endedLocked = true;
-        frame->CloseOrHide(true, false, true);
+        frame->EndProgram(ProgramEnd::Asker::Program);
     }
     QTRY_VERIFY_WITH_TIMEOUT(!destroyed.isEmpty(), 10000);
     QTRY_VERIFY(alive.isNull());

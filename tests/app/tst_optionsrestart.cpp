@@ -44,6 +44,7 @@
 #include "taskbar/clock/CClockConfigDlg.h"
 #include "taskbar/CTaskCtrl.h"
 #include "taskbar/CTaskPanel.h"
+#include "tests/common/ProgramPhase.h"
 #include "transfer/CFileTransferPanel.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/TaliroTestCase.h"
@@ -169,7 +170,7 @@ void OptionsRestartTest::initTestCase()
 {
     QVERIFY(m_fixture.loadData());
     CBrowserApp::LoadStartOptions();
-    SetAppExiting(false);
+    SetTearingDown(false);
     GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
     CMessageBox::SetAnswerHook([this](const QString &text, int) {
         m_boxes << text;

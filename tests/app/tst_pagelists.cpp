@@ -15,6 +15,7 @@
 #include "gui/CToolbarPanel.h"
 #include "tests/common/LocalFtpServer.h"
 #include "tests/common/MainFrameFixture.h"
+#include "tests/common/ProgramPhase.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/common/WhenPopup.h"
@@ -93,7 +94,7 @@ void PageListsTest::initTestCase()
     m_fixture.server().setResponse("/endless", endless);
     QVERIFY(QDir().mkpath(m_ftpRoot.filePath(u"pub"_s)));
     QVERIFY2(m_ftp.start(m_ftpRoot.path()), qPrintable(m_ftp.errorText()));
-    SetAppExiting(false);
+    SetTearingDown(false);
     GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
     QVERIFY(m_fixture.buildFrame());
     m_frame = m_fixture.frame();

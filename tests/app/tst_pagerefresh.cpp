@@ -10,6 +10,7 @@
 #include "core/text/TextIds.h"
 #include "core/windows/MainFrameState.h"
 #include "tests/common/MainFrameFixture.h"
+#include "tests/common/ProgramPhase.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/common/WhenModal.h"
@@ -53,7 +54,7 @@ private:
 void PageRefreshTest::initTestCase()
 {
     QVERIFY(m_fixture.loadData());
-    SetAppExiting(false);
+    SetTearingDown(false);
     GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
     QVERIFY(m_fixture.buildFrame());
 }

@@ -22,6 +22,7 @@
 #include "platform/Messenger.h"
 #include "tests/app/FakeLauncher.h"
 #include "tests/common/LocalHttpServer.h"
+#include "tests/common/ProgramPhase.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
@@ -150,7 +151,7 @@ void PageRoadTest::initTestCase()
     m_server.setResponse("/answer.html?q=1", 200, page("Answer Page"));
     m_server.setResponse("/failing.html", 200, page("Failing Page", "<script>undefinedFunction();</script>"));
 
-    SetAppExiting(false);
+    SetTearingDown(false);
     GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
     m_frame = new CMainFrame;
     m_frame->SetLauncherLink(&m_launcher);
@@ -166,7 +167,7 @@ void PageRoadTest::cleanupTestCase()
     if (!m_frame)
         return;
     QPointer<CMainFrame> alive(m_frame);
-    m_frame->CloseOrHide(true, false, true);
+    m_frame->EndProgram(ProgramEnd::Asker::Program);
     QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 15000);
 }
 

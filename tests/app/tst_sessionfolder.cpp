@@ -19,6 +19,7 @@
 #include "panels/CStartupPromptDlg.h"
 #include "tests/common/ChooseFile.h"
 #include "tests/common/MainFrameFixture.h"
+#include "tests/common/ProgramPhase.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/common/WhenModal.h"
@@ -110,7 +111,7 @@ void SessionFolderTest::initTestCase()
 {
     QVERIFY(m_fixture.loadData());
     CBrowserApp::LoadStartOptions();
-    SetAppExiting(false);
+    SetTearingDown(false);
     GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
     CMessageBox::SetAnswerHook([this](const QString &text, int) {
         m_boxes << text;

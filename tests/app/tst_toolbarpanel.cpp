@@ -31,6 +31,7 @@
 #include "platform/Shell.h"
 #include "taskbar/CTaskPanel.h"
 #include "tests/common/MainFrameFixture.h"
+#include "tests/common/ProgramPhase.h"
 #include "tests/common/RecordingSearchPanel.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
@@ -125,7 +126,7 @@ void ToolbarPanelTest::initTestCase()
         favorite.SetHref(m_fixture.url("/a"));
         QVERIFY(store.InsertRecord(favorite, parent.isValid() ? parent : store.RootIndex()).isValid());
     }
-    SetAppExiting(false);
+    SetTearingDown(false);
     GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
     QVERIFY(m_fixture.buildFrame());
     m_frame = m_fixture.frame();

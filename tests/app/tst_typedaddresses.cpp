@@ -9,6 +9,7 @@
 #include "gui/CAddressBar.h"
 #include "gui/CToolbarPanel.h"
 #include "tests/common/MainFrameFixture.h"
+#include "tests/common/ProgramPhase.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/webview/WebEngineTestMain.h"
@@ -81,7 +82,7 @@ void TypedAddressesTest::storedAutoCompleteSectionChangesNothing()
 
     // The program's own closing road, then a start that reads only the files.
     QVERIFY(m_fixture.endFrame(30000));
-    SetAppExiting(false);
+    SetTearingDown(false);
     QVERIFY(Databases().InitDatabases());
     QVERIFY(CRegistry::LoadEnvironment(CBrowserApp::LoadStartOptions()));
     QVERIFY(m_fixture.buildFrame());

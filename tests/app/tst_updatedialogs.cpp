@@ -11,6 +11,7 @@
 #include "core/windows/MainFrameState.h"
 #include "platform/Registry.h"
 #include "tests/app/LauncherEnd.h"
+#include "tests/common/ProgramPhase.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
@@ -103,7 +104,7 @@ void UpdateDialogsTest::cleanup()
     m_link.reset();
     m_launcher.reset();
     m_frame.reset();
-    SetAppExiting(false);
+    SetTearingDown(false);
 }
 
 void UpdateDialogsTest::progressWindowFollowsTheLaunchersNotices()
@@ -246,7 +247,7 @@ void UpdateDialogsTest::closingTheProgressWindowCancelsTheTask()
     QVERIFY(LauncherEnd::Post(CTaliroComDlg::TaskStarted, 100));
     QTRY_VERIFY_WITH_TIMEOUT(progressWindow(), 10000);
     CUpdateProgressDlg *progress = progressWindow();
-    SetAppExiting(exiting);
+    SetTearingDown(exiting);
     if (byEscape) {
         QTest::keyClick(progress, Qt::Key_Escape);
     } else {
@@ -255,7 +256,7 @@ void UpdateDialogsTest::closingTheProgressWindowCancelsTheTask()
     }
     QVERIFY(!progressWindow());
     QVERIFY(!progress->isVisible());
-    SetAppExiting(false);
+    SetTearingDown(false);
     QCOMPARE(m_launcher->Received(), launcher);
     // The next task opens the window afresh.
     QCOMPARE(m_link->messageProc(CTaliroComDlg::TaskStarted, 0, 300), 1);

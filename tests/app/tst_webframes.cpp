@@ -21,6 +21,7 @@
 #include "tests/common/EventCount.h"
 #include "platform/Messenger.h"
 #include "tests/common/MainFrameFixture.h"
+#include "tests/common/ProgramPhase.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/webview/WebEngineTestMain.h"
@@ -127,7 +128,7 @@ void WebFramesTest::cleanupTestCase()
 void WebFramesTest::init()
 {
     TaliroTestCase::init();
-    SetAppExiting(false);
+    SetTearingDown(false);
     GetWindowsOptions().Reset();
     m_boxes.clear();
     // Whatever the start-up opened goes first.

@@ -31,6 +31,7 @@
 #include "tests/common/ChooseFile.h"
 #include "tests/common/MainFrameFixture.h"
 #include "tests/common/MessageRecorder.h"
+#include "tests/common/ProgramPhase.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/common/WaitUntil.h"
@@ -145,7 +146,7 @@ private:
 void WorkspaceTest::initTestCase()
 {
     QVERIFY(m_fixture.loadData());
-    SetAppExiting(false);
+    SetTearingDown(false);
     GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
     QVERIFY(m_fixture.buildFrame());
     m_frame = m_fixture.frame();

@@ -100,7 +100,7 @@ bool MainFrameFixture::endFrame(int timeoutMs)
     if (!frame)
         return false;
     QSignalSpy destroyed(frame.data(), &CMainFrame::windowDestroyed);
-    frame->CloseOrHide(true, false, true);
+    frame->EndProgram(ProgramEnd::Asker::Program);
     return QTest::qWaitFor([&] { return !destroyed.isEmpty() && frame.isNull(); }, timeoutMs);
 }
 

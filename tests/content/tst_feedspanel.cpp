@@ -28,6 +28,7 @@
 #include "platform/Messenger.h"
 #include "tests/common/LocalHttpServer.h"
 #include "tests/common/MessageRecorder.h"
+#include "tests/common/ProgramPhase.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/common/WhenModal.h"
@@ -172,7 +173,7 @@ void FeedsPanelTest::cleanup()
     QDir(CRegistry::GetSiteIconFolder()).removeRecursively();
     WinMsgCom::TargetWindows::Clear(WinMsgCom::TargetMainFrame, m_frame->handle());
     m_frame.reset();
-    SetAppExiting(false);
+    SetTearingDown(false);
     CRegistry::SetMinimizeResource(true);
     CMessageBox::SetAnswerHook(nullptr);
     SetErrorMsgHandler(nullptr);
@@ -346,7 +347,7 @@ void FeedsPanelTest::fetchStopsWhenTheProgramCloses()
         panel->OnRefreshTick();
     QTRY_COMPARE(m_server.requestsFor("/slow.xml").size(), 2);
     const QString loading = node->text(0);
-    SetAppExiting(true);
+    SetTearingDown(true);
     // The same slow feed fetched afterwards without the flag answers after
     // the stopped one has ended.
     MessageRecorder control;

@@ -7,7 +7,6 @@
 #include "core/storage/FileStamp.h"
 #include "core/storage/PlainDatabases.h"
 #include "core/text/TextIds.h"
-#include "core/windows/MainFrameState.h"
 #include "platform/DataFolder.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/FileSizeLimit.h"
@@ -894,8 +893,9 @@ void DatabasesTest::linesReplacedSinceTheLastWriteGoWithTheProcessAtTheClose()
     const QString replaced = lines.front();
     lines.front()[lines.front().indexOf(QLatin1Char('"')) + 1] = QLatin1Char('X');
     QVERIFY(!replaced.isDetached());
-    SetAppExiting(exiting);
-    const auto running = qScopeGuard([] { SetAppExiting(false); });
+    if (exiting)
+        s.manager.LeaveReplacedLinesToProcessEnd();
+    const auto running = qScopeGuard([] { XmlObj::LeaveReplacedLinesToProcessEnd(false); });
     QVERIFY(s.manager.SaveDatabase(CDatabaseManager::Favorites, true));
     QCOMPARE(ReadFileBytes(s.manager.GetPath(CDatabaseManager::Favorites)), FileLines(ListOf(lines)));
     QCOMPARE(replaced.isDetached(), !exiting);

@@ -2,7 +2,6 @@
 #include "core/storage/CXmlFileStream.h"
 #include "core/storage/IXmlParser.h"
 #include "core/storage/XmlLine.h"
-#include "core/windows/MainFrameState.h"
 #include "tests/common/LinesText.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
@@ -257,8 +256,8 @@ void XmlLineTest::replacedLinesGoWithTheProcessAtTheClose()
     Lines doc = LinesOf(QStringLiteral("<s>|\t<obj a/>|\t<obj b/>|</s>"));
     const QString replaced = *std::next(doc.GetList().begin());
     QVERIFY(!replaced.isDetached());
-    SetAppExiting(exiting);
-    const auto running = qScopeGuard([] { SetAppExiting(false); });
+    LeaveReplacedLinesToProcessEnd(exiting);
+    const auto running = qScopeGuard([] { LeaveReplacedLinesToProcessEnd(false); });
     const Lines items = LinesOf(QStringLiteral("<obj n/>"));
     QVERIFY(ReplaceXmlSection(QStringLiteral("<s>"), QStringLiteral("</s>"), QStringLiteral("<obj"), &items, &doc));
     QCOMPARE(TextOf(doc), QStringLiteral("<s>|\t<obj n/>|</s>"));

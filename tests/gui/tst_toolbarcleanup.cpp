@@ -16,6 +16,7 @@
 #include "gui/CustomizeToolbarParameter.h"
 #include "gui/ToolbarPanelSettings.h"
 #include "tests/common/MessageRecorder.h"
+#include "tests/common/ProgramPhase.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
@@ -62,13 +63,13 @@ void ToolbarCleanupTest::init()
     QueryHistory::Instance().Reset();
     GetHistoryOptions().Reset();
     CRegistry::SetAutoClearWhenExit(false);
-    SetAppExiting(false);
+    SetTearingDown(false);
 }
 
 void ToolbarCleanupTest::cleanup()
 {
     m_frame.reset();
-    SetAppExiting(false);
+    SetTearingDown(false);
     CRegistry::SetAutoClearWhenExit(false);
     GetHistoryOptions().Reset();
     QueryHistory::Instance().Reset();
@@ -117,7 +118,7 @@ void ToolbarCleanupTest::cleanupWaitsForTheExit()
 
     GetHistoryOptions().SetAutoCleanup(autoCleanup);
     CRegistry::SetAutoClearWhenExit(clearAddressesAtExit);
-    SetAppExiting(exiting);
+    SetTearingDown(exiting);
     panel->SaveBars();
     QCOMPARE(panel->GetAddressBar()->GetUrlList().isEmpty(), !addressesKept);
     QCOMPARE(QueryHistory::Instance().Queries().isEmpty(), !othersKept);

@@ -11,6 +11,7 @@
 #include "options/CHistoryOptionsPage.h"
 #include "options/CTalOptionsDlg.h"
 #include "tests/common/MessageRecorder.h"
+#include "tests/common/ProgramPhase.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestHome.h"
 #include "tests/common/TestProgram.h"
@@ -103,7 +104,7 @@ void HistoryPageTest::init()
 void HistoryPageTest::cleanup()
 {
     CMessageBox::SetAnswerHook({});
-    SetAppExiting(false);
+    SetTearingDown(false);
     store().ResetForTest();
     GetHistoryOptions().Reset();
     m_home.reset();
@@ -310,7 +311,7 @@ void HistoryPageTest::cleanUpRunsAtTheLastSaveOnly()
     QFETCH(bool, emptied);
     GetHistoryOptions().SetAutoCleanup(autoCleanup);
     GetHistoryOptions().SetTrackingDisabled(trackingOff);
-    SetAppExiting(exiting);
+    SetTearingDown(exiting);
     CTalOptionsDlg::SaveOptions();
     QCOMPARE(store().Count(), emptied ? 0 : 1);
     QCOMPARE(QFile::exists(IconFile()), !emptied);

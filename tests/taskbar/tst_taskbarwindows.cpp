@@ -18,6 +18,7 @@
 #include "taskbar/CTaskPanel.h"
 #include "tests/common/FileBytes.h"
 #include "tests/common/MainFrameFixture.h"
+#include "tests/common/ProgramPhase.h"
 #include "tests/common/TaliroTestCase.h"
 #include "tests/common/TestProgram.h"
 #include "tests/common/WaitUntil.h"
@@ -103,7 +104,7 @@ void TaskBarWindowsTest::initTestCase()
 {
     QVERIFY(m_fixture.loadData());
     m_fixture.server().setResponse("/favicon.ico", 200, Png(Qt::red));
-    SetAppExiting(false);
+    SetTearingDown(false);
     GetGeneralOptions().SetStartupOption(GeneralOptions::NoOpen);
     GetTaskbarOptions().Reset();
     QVERIFY(m_fixture.buildFrame());
