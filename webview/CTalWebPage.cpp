@@ -10,6 +10,7 @@
 #include "core/text/TextIds.h"
 #include "webview/CCustomControlSite.h"
 #include "webview/CFormPostLog.h"
+#include "webview/CWebProfile.h"
 #include "webview/PageEncoder.h"
 
 #include <QInputDialog>
@@ -70,6 +71,8 @@ CTalWebPage::CTalWebPage(QWebEngineProfile *profile, QObject *parent) : QWebEngi
     connect(this, &QWebEnginePage::linkHovered, this, &CTalWebPage::onLinkHovered);
     connect(this, &QWebEnginePage::certificateError, this, &CTalWebPage::onCertificateError);
     m_encoder = new PageEncoder(this);
+    if (CWebProfile *owner = CWebProfile::Of(profile))
+        connect(owner, &CWebProfile::cacheCleared, this, &CTalWebPage::loadAgainAfterCacheClear);
 }
 
 void CTalWebPage::onCertificateError(const QWebEngineCertificateError &error)
@@ -221,6 +224,7 @@ void CTalWebPage::onNewWindowRequested(QWebEngineNewWindowRequest &request)
 
 void CTalWebPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
+    m_loadingUrl = info.status() == QWebEngineLoadingInfo::LoadStartedStatus ? info.url() : QUrl();
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
         m_scriptErrors.clear();
         m_progress = 0;
@@ -252,6 +256,18 @@ void CTalWebPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
     m_loadingErrorPage = true;
     setHtml(errorPageHtml(info.url(), info.errorCode(), info.errorString()), info.url());
     emit errorPageShown(m_failedUrl);
+}
+
+// Engine work-around (see HttpCacheClear): the load under way as the engine
+// ended a cache clear never ends, so it is asked again. A form's answer is
+// not: asking again would not send the form.
+void CTalWebPage::loadAgainAfterCacheClear()
+{
+    const QUrl url = m_loadingUrl;
+    if (url.isEmpty() || m_loadingErrorPage || !InternetState::IsNetworkScheme(url.scheme())
+        || CFormPostLog::WasPosted(url))
+        return;
+    load(url);
 }
 
 bool CTalWebPage::shouldShowErrorPage(const QWebEngineLoadingInfo &info) const

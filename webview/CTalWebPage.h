@@ -133,6 +133,7 @@ private:
     bool runScriptDialog(ScriptDialog kind, const QUrl &securityOrigin, const QString &text, QString *value);
     void onNewWindowRequested(QWebEngineNewWindowRequest &request);
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void loadAgainAfterCacheClear();
     void onLoadProgress(int percent);
     void onLinkHovered(const QString &url);
     void onCertificateError(const QWebEngineCertificateError &error);
@@ -148,6 +149,8 @@ private:
     bool m_formSubmitted = false;
     bool m_postAnswer = false;
     int m_progress = 0;
+    // The address of the main frame's load under way; empty between loads.
+    QUrl m_loadingUrl;
     QString m_statusText;
     QUrl m_failedUrl;
     int m_failedCode = 0;

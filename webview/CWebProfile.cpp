@@ -2,9 +2,11 @@
 
 #include "core/net/PageContent.h"
 #include "core/program/CRegistry.h"
+#include "core/program/ProgramEnd.h"
 #include "core/storage/SafeFileName.h"
 #include "platform/DataFolder.h"
 #include "webview/CRequestInterceptor.h"
+#include "webview/HttpCacheClear.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,6 +81,8 @@ CWebProfile::CWebProfile(QObject *parent) : QObject(parent)
     m_interceptor = new CRequestInterceptor(this);
     m_profile->setUrlRequestInterceptor(m_interceptor);
     connect(m_profile, &QWebEngineProfile::downloadRequested, this, &CWebProfile::onDownloadRequested);
+    m_cacheClear = new HttpCacheClear(m_profile, this);
+    connect(m_cacheClear, &HttpCacheClear::finished, this, &CWebProfile::cacheCleared);
     if (g_profiles.isEmpty())
         followPageContent();
     g_profiles.append(this);
@@ -87,6 +91,7 @@ CWebProfile::CWebProfile(QObject *parent) : QObject(parent)
 
 CWebProfile::~CWebProfile()
 {
+    delete m_cacheClear;
     g_profiles.removeAll(this);
     if (g_profiles.isEmpty())
         SetPageContentListener({});
@@ -155,6 +160,15 @@ CWebProfile *CWebProfile::Instance()
     return g_instance;
 }
 
+CWebProfile *CWebProfile::Of(const QWebEngineProfile *profile)
+{
+    for (CWebProfile *owner : std::as_const(g_profiles)) {
+        if (owner->m_profile == profile)
+            return owner;
+    }
+    return nullptr;
+}
+
 void CWebProfile::WhenCreated(std::function<void(CWebProfile *)> hook)
 {
     if (g_instance) {
@@ -175,7 +189,12 @@ void CWebProfile::ClearBrowsingData()
 
 void CWebProfile::clearBrowsingData()
 {
-    m_profile->clearHttpCache();
+    // As the program ends no load is left to stall, and no turn of the
+    // event loop may be left for the mark: the engine is asked at once.
+    if (IsAppExiting())
+        m_profile->clearHttpCache();
+    else
+        m_cacheClear->Start();
     m_profile->cookieStore()->deleteAllCookies();
     m_profile->clearAllVisitedLinks();
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 class CRequestInterceptor;
+class HttpCacheClear;
 class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 
@@ -50,12 +51,15 @@ public:
     // The program's profile, made on first use and kept for the process
     // (pages may outlive any owner that could delete it).
     static CWebProfile *Instance();
+    // The live profile that owns the engine's profile, if any.
+    static CWebProfile *Of(const QWebEngineProfile *profile);
     // Runs hook on the program's profile once it exists (at once when it
     // does already), so code that serves it needs not make it early.
     static void WhenCreated(std::function<void(CWebProfile *)> hook);
     // Empties the program's profile of its cache, cookies and visited links,
     // through the engine (which owns those files while it runs). Asked before
-    // the profile is made, it is emptied as it is made.
+    // the profile is made, it is emptied as it is made. The cache is emptied
+    // after this returns: cacheCleared tells its end.
     static void ClearBrowsingData();
 
     QWebEngineProfile *profile() const { return m_profile; }
@@ -83,6 +87,10 @@ signals:
     void ftpSiteWanted(const QUrl &url);
     // A local folder a page led to, for a window of its own.
     void folderWanted(const QUrl &url);
+    // The engine has emptied the cache. It ends that by replacing its
+    // network side, and a load under way then never ends by itself: a page
+    // that was loading asks for its address again.
+    void cacheCleared();
 
 private:
     void onDownloadRequested(QWebEngineDownloadRequest *download);
@@ -91,4 +99,5 @@ private:
 
     QWebEngineProfile *m_profile = nullptr;
     CRequestInterceptor *m_interceptor = nullptr;
+    HttpCacheClear *m_cacheClear = nullptr;
 };

@@ -39,6 +39,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 Q_DECLARE_METATYPE(CCustomControlSite::Action)
 
@@ -185,6 +186,71 @@ public:
     }
 };
 
+// Answers a page at once and holds every request for /held until it is
+// released; it notes a held request whose connection the engine drops.
+class HoldingServer
+{
+public:
+    explicit HoldingServer(const QByteArray &page) : m_page(page)
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { take(socket); });
+        });
+    }
+
+    bool start() { return m_server.listen(QHostAddress::LocalHost); }
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    }
+    int heldRequests() const { return m_heldRequests; }
+    bool dropped() const { return m_dropped; }
+
+    // Answers the held requests and every later one at once.
+    void release()
+    {
+        m_released = true;
+        for (QTcpSocket *socket : std::exchange(m_held, {}))
+            answer(socket, "held");
+    }
+
+private:
+    void take(QTcpSocket *socket)
+    {
+        if (!socket->canReadLine())
+            return;
+        const QByteArray path = socket->readLine().split(' ').value(1);
+        if (path != "/held") {
+            answer(socket, m_page);
+            return;
+        }
+        ++m_heldRequests;
+        if (m_released) {
+            answer(socket, "held");
+            return;
+        }
+        m_held.append(socket);
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+            m_dropped = m_dropped || m_held.removeOne(socket);
+        });
+    }
+
+    static void answer(QTcpSocket *socket, const QByteArray &body)
+    {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: "
+                      + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QByteArray m_page;
+    QList<QTcpSocket *> m_held;
+    int m_heldRequests = 0;
+    bool m_dropped = false;
+    bool m_released = false;
+};
+
 } // namespace
 
 class WebViewTest : public TaliroTestCase
@@ -206,6 +272,8 @@ private slots:
     void quickBacksLandOnTheLastStepsPage_data();
     void quickBacksLandOnTheLastStepsPage();
     void clearingBrowsingDataDropsCookies();
+    void loadUnderWayAsTheCacheIsClearedEnds_data();
+    void loadUnderWayAsTheCacheIsClearedEnds();
     void filteredAddressIsBlockedAndReported();
     void popups_data();
     void popups();
@@ -532,10 +600,38 @@ void WebViewTest::clearingBrowsingDataDropsCookies()
     QSignalSpy removed(CWebProfile::Instance()->profile()->cookieStore(), &QWebEngineCookieStore::cookieRemoved);
     CWebProfile::ClearBrowsingData();
     QTRY_VERIFY(!removed.isEmpty());
-    // The engine holds loads back while it empties its cache, which on a
-    // loaded machine can outlast the usual wait.
-    QVERIFY(loadAndWait(m_server.url(QStringLiteral("/a.html")), 60000));
+    QVERIFY(loadAndWait(m_server.url(QStringLiteral("/a.html"))));
     QVERIFY(!m_server.requestsFor("/a.html").last().headers.contains("cookie"));
+}
+
+void WebViewTest::loadUnderWayAsTheCacheIsClearedEnds_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("page");
+    QTest::newRow("the page") << QStringLiteral("/held") << QByteArray();
+    QTest::newRow("a picture of the page") << QStringLiteral("/shown")
+                                           << PageWithTitle("Shown", "<img src=\"/held\" width=\"20\" height=\"20\">");
+}
+
+// The engine ends a cache clear by replacing its network side, which drops
+// the requests under way: the page asks again and its load ends.
+void WebViewTest::loadUnderWayAsTheCacheIsClearedEnds()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, page);
+    HoldingServer server(page);
+    QVERIFY(server.start());
+    const QUrl address = server.url(path);
+    QSignalSpy finished(m_view->Page(), &QWebEnginePage::loadFinished);
+    m_view->Navigate(address.toString());
+    QTRY_COMPARE_WITH_TIMEOUT(server.heldRequests(), 1, 20000);
+
+    CWebProfile::ClearBrowsingData();
+    QTRY_VERIFY_WITH_TIMEOUT(server.dropped(), 20000);
+    server.release();
+    QTRY_VERIFY_WITH_TIMEOUT(finished.contains({true}), 20000);
+    QCOMPARE(m_view->Page()->url(), address);
+    QCOMPARE(server.heldRequests(), 2);
 }
 
 void WebViewTest::filteredAddressIsBlockedAndReported()
