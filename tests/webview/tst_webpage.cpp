@@ -290,7 +290,8 @@ void WebPageTest::refusedConnectionShowsOurErrorPage()
     m_page->load(failed);
     QVERIFY(shown.wait(20000));
     QCOMPARE(shown.at(0).at(0).toUrl(), failed);
-    QTRY_COMPARE(m_page->title(), GetLangString(12402));
+    // Our page is a load of its own, which may take as long as any.
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->title(), GetLangString(12402), 20000);
     QCOMPARE(m_page->failedUrl(), failed);
     QCOMPARE(runScript(QStringLiteral("document.getElementById('address').textContent")).toString(),
              failed.toDisplayString());
@@ -337,7 +338,8 @@ void WebPageTest::failedLoadsSayWhyAndTryAgain()
     m_page->load(failed);
     QVERIFY(shown.wait(20000));
     QCOMPARE(shown.at(0).at(0).toUrl(), failed);
-    QTRY_COMPARE(m_page->title(), GetLangString(12402));
+    // Our page is a load of its own, which may take as long as any.
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->title(), GetLangString(12402), 20000);
     QCOMPARE(m_page->failedCode(), code);
     const auto text = [this](const char *id) {
         return runScript(QStringLiteral("document.getElementById('%1').textContent").arg(QLatin1String(id))).toString();
