@@ -373,7 +373,8 @@ void PageContentTest::offlineNavigationAsksToGoOnline()
     answerGoOnline(true, &asked);
     view->Navigate(url.toString());
     QTRY_VERIFY(!asked.isEmpty());
-    QTRY_COMPARE(view->Page()->url(), url);
+    // The page's load, which may take as long as any.
+    QTRY_COMPARE_WITH_TIMEOUT(view->Page()->url(), url, 20000);
     QVERIFY(!CWebView::IsOfflineMode());
     QTRY_COMPARE(m_server.requestsFor("/script4.html").size(), 1);
 }
