@@ -14,10 +14,10 @@ HttpCacheClear::HttpCacheClear(QWebEngineProfile *profile, QObject *parent) : QO
 
 HttpCacheClear::~HttpCacheClear()
 {
-    // Nothing the hidden page or the held request does as they go tells
-    // anything now.
-    disconnect(nullptr, nullptr, this, nullptr);
-    delete m_probe;
+    // The connections close with the listener, before this object is gone:
+    // their end tells nothing now.
+    for (QTcpSocket *socket : m_listener.findChildren<QTcpSocket *>())
+        socket->disconnect(this);
 }
 
 void HttpCacheClear::Start()
