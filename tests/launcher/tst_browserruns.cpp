@@ -666,6 +666,10 @@ void BrowserRunTest::ftpLoginOutlivesAKilledBrowser()
     const QRegularExpression kept(u"<tal_login [^>]*username=\"%1\" password=\"[^\"]+\""_s.arg(user));
     QTRY_VERIFY_WITH_TIMEOUT(atRestText(CDatabaseManager::Address).contains(kept), 30000);
     QVERIFY(!atRestText(CDatabaseManager::Address).contains(LocalFtpServer::password()));
+    // The kept login and the server's word of the browser's login come in
+    // either order: the kill waits for both.
+    const QString loggedIn = u"USER '%1' logged in"_s.arg(user);
+    QTRY_COMPARE_WITH_TIMEOUT(server.log().count(loggedIn), 1, 30000);
 
     const QList<qint64> running = browsers();
     QCOMPARE(running.size(), 1);
@@ -673,12 +677,9 @@ void BrowserRunTest::ftpLoginOutlivesAKilledBrowser()
     QVERIFY(launcher->waitForFinished(15000));
 
     // The address without its password, as a session keeps it.
-    const QString loggedIn = u"USER '%1' logged in"_s.arg(user);
-    const qsizetype before = server.log().count(loggedIn);
-    QCOMPARE(before, 1);
     startLauncher({u"ftp://%1@"_s.arg(user) + site});
     QVERIFY2(waitForBuilds(2), qPrintable(browserLog()));
-    QTRY_VERIFY_WITH_TIMEOUT(server.log().count(loggedIn) == before + 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.log().count(loggedIn), 2, 30000);
     QVERIFY2(!server.log().contains(u"failed login"_s), qPrintable(server.log()));
     closeBrowserAndLaunchers();
     checkNothingLostOrLeftPlain();
