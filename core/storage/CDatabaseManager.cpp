@@ -687,7 +687,6 @@ void CDatabaseManager::DropDeferred()
 
 void CDatabaseManager::LeaveReplacedLinesToProcessEnd()
 {
-    m_replacedLeftToProcessEnd = true;
     XmlObj::LeaveReplacedLinesToProcessEnd(true);
 }
 
@@ -1089,7 +1088,7 @@ void CDatabaseManager::RememberWritten(int type, const std::optional<FileStamp> 
         return;
     // The lines as last written may be the last holders of 100,000 texts a
     // close has just replaced: they go with the process.
-    if (m_replacedLeftToProcessEnd)
+    if (XmlObj::ReplacedLinesLeftToProcessEnd())
         LeaveToProcessEnd(m_written[type]);
     const XmlObj::Lines &lines = std::as_const(m_streams[type]).GetLines();
     m_written[type] = Written{LinesSnapshot(lines.GetList()), lines.Revision(), file};

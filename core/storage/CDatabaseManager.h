@@ -319,7 +319,6 @@ private:
     bool m_langChanged = false;
     // A save the disk refused was told in this run.
     bool m_saveRefusalTold = false;
-    bool m_replacedLeftToProcessEnd = false;
     QMap<int, Platform::DiskError::Kind> m_refusedSaves;
     QList<int> m_later;
     QSet<int> m_unloaded;

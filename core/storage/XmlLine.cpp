@@ -152,6 +152,11 @@ void LeaveReplacedLinesToProcessEnd(bool on)
     replacedLeftToProcessEnd = on;
 }
 
+bool ReplacedLinesLeftToProcessEnd()
+{
+    return replacedLeftToProcessEnd;
+}
+
 void AppendLines(Lines &target, const Lines &source)
 {
     auto &lines = target.GetList();

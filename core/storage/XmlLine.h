@@ -32,6 +32,7 @@ bool ReplaceXmlSection(const QString &beginTag, const QString &endTag, const QSt
 // (LeaveToProcessEnd) rather than freed one by one; the database manager
 // turns it on when the close tells it the program ends.
 void LeaveReplacedLinesToProcessEnd(bool on);
+bool ReplacedLinesLeftToProcessEnd();
 
 void AppendLines(Lines &target, const Lines &source);
 
